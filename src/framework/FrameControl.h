@@ -1,0 +1,35 @@
+// Fixed-rate logic ticks from a millisecond clock, and the clock seam through which the
+// shell and the race read time (SDL_GetTicks unless a test replaces it).
+#pragma once
+
+#include <cstdint>
+
+using ClockSource = std::uint32_t (*)();
+
+// Milliseconds of the game clock: SDL_GetTicks, or the source a test installed.
+std::uint32_t GameClock();
+// Replaces the clock; nullptr goes back to SDL_GetTicks.
+void SetGameClock(ClockSource source);
+
+// Turns elapsed milliseconds into whole ticks, carrying the fraction of a tick over to
+// the next call so that over a long run the ticks match the elapsed time exactly.
+class TFrameController {
+  public:
+    explicit TFrameController(std::int32_t rate, ClockSource clock = GameClock);
+
+    std::int32_t Rate = 0;
+    bool Running = false;
+    std::uint32_t LastTime = 0;
+    std::int32_t Remainder = 0;
+    std::int32_t TickLength = 0;
+    std::int32_t MeasuredRate = 0;
+
+    void SetRate(std::int32_t rate);
+    void SetRunning(bool running);
+    void Start();
+    void Stop();
+    std::int32_t TicksDue();
+
+  private:
+    ClockSource Clock;
+};

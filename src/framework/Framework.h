@@ -1,0 +1,191 @@
+// The game shell and its asset layer: the screen contract, the one TGame with its
+// settings, main loop and screen switching, and the class-level loaders and drawing
+// operations every screen uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+struct Mix_Chunk;
+
+// Every error the game raises is one of these: a message a player can act on.
+class EGameError : public std::runtime_error {
+  public:
+    explicit EGameError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The nine game keys, by index. All keyboard input reaches a screen through them.
+using GameKey = std::uint8_t;
+constexpr GameKey KeyUp = 0;
+constexpr GameKey KeyDown = 1;
+constexpr GameKey KeyLeft = 2;
+constexpr GameKey KeyRight = 3;
+constexpr GameKey KeyA = 4;
+constexpr GameKey KeyZ = 5;
+constexpr GameKey KeySpace = 6;
+constexpr GameKey KeyReturn = 7;
+constexpr GameKey KeyEscape = 8;
+constexpr int GameKeyCount = 9;
+
+// Bit i set while GameKey i is held down; bits 9 to 15 are always clear.
+using HeldKeys = std::uint16_t;
+
+// A screen of the game. The shell drives exactly one current screen through the nine
+// operations below; the screen moves the game on with Game->SetScreen.
+//
+// Destruction: a C++ base destructor cannot reach an override, so a loaded screen must be
+// destroyed through ScreenDeleter (or DestroyScreen), which runs the screen's own Unload
+// before the object goes. Owners hold screens in ScreenOwner<T>.
+class TScreen {
+  public:
+    TScreen() = default;
+    TScreen(const TScreen&) = delete;
+    TScreen& operator=(const TScreen&) = delete;
+    virtual ~TScreen() = default;
+
+    bool Loaded = false;
+
+    virtual void Load();   // base: Loaded = true; overrides call it last
+    virtual void Unload(); // base: Loaded = false; overrides call it
+    virtual void Enter() {}
+    virtual void Leave() {}
+    virtual void Draw() = 0;
+    virtual void Update() = 0;
+    virtual void FrameUpdate() = 0;
+    virtual void HandleKeys(HeldKeys keys) = 0;
+    virtual void KeyPressed(GameKey key) = 0;
+};
+
+// Runs the screen's own Unload when it is loaded, then deletes it.
+void DestroyScreen(TScreen* screen);
+struct ScreenDeleter {
+    void operator()(TScreen* screen) const { DestroyScreen(screen); }
+};
+template <class T> using ScreenOwner = std::unique_ptr<T, ScreenDeleter>;
+
+// An image as an OpenGL texture, with its converted RGBA pixels kept for collision tests.
+// A plain record: a copy shares the texture and surface of the original. Exactly one owner
+// releases them (ReleaseSprite, or an AssetOwner).
+struct Sprite {
+    std::uint32_t Texture = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    SDL_Surface* Surface = nullptr;
+};
+
+// 8 x 8 sprites indexed [column][row]; sheets use the first columns and rows only.
+using SpriteSheet = std::array<std::array<Sprite, 8>, 8>;
+
+// A sprite used as a grid of equal cells (the font). Owns nothing of its own.
+struct SpriteGrid {
+    Sprite Image;
+    std::int32_t OriginX = 0;
+    std::int32_t OriginY = 0;
+    std::int32_t CellWidth = 0;
+    std::int32_t CellHeight = 0;
+};
+
+// A decoded sound and the mixer channel it always plays on. Chunk is null when the
+// sound could not be loaded (no audio device, empty or undecodable file).
+struct SoundSample {
+    std::int32_t Channel = 0;
+    Mix_Chunk* Chunk = nullptr;
+};
+
+// Frees the textures, surfaces and chunks registered with it when it is destroyed or
+// cleared: a screen keeps one and registers everything its Load creates, so destroying
+// the screen keeps memory flat. Mixer channels are halted before any chunk is freed.
+class AssetOwner {
+  public:
+    AssetOwner() = default;
+    AssetOwner(const AssetOwner&) = delete;
+    AssetOwner& operator=(const AssetOwner&) = delete;
+    ~AssetOwner();
+
+    const Sprite& Keep(const Sprite& sprite);
+    const SpriteSheet& Keep(const SpriteSheet& sheet);
+    const SoundSample& Keep(const SoundSample& sample);
+    void ReleaseAll();
+
+  private:
+    std::vector<Sprite> Sprites;
+    std::vector<Mix_Chunk*> Chunks;
+};
+
+class TGame {
+  public:
+    TGame();
+    TGame(const TGame&) = delete;
+    TGame& operator=(const TGame&) = delete;
+    ~TGame();
+
+    bool AudioAvailable = false;
+    SDL_Surface* VideoSurface = nullptr;
+    TScreen* CurrentScreen = nullptr; // not owned
+    bool QuitRequested = false;
+    std::array<std::uint16_t, GameKeyCount> KeyCodes{};
+    Sprite LoadingImage;
+    bool Fullscreen = false;
+    bool SoundOn = false;
+    bool MusicOn = false;
+
+    // Whole start-up, main loop and shutdown. 0 success, 1 SDL failed, 2 OpenGL failed,
+    // 3 video mode not available.
+    std::uint8_t RunGame(TScreen* firstScreen);
+    void SetScreen(TScreen* screen);
+    void MainLoop();
+    void Quit() { QuitRequested = true; }
+
+    void LoadSettings();
+    void SaveSettings() const;
+    void SetFullscreen(bool value) { Fullscreen = value; }
+    void SetSoundOn(bool value) { SoundOn = value; }
+    void SetMusicOn(bool value) { MusicOn = value; }
+
+    // Assets. A missing file raises the file-open error; an empty or undecodable file
+    // leaves the output sprite untouched (or gives a null chunk).
+    static void LoadSprite(const std::string& fileName, bool filter, Sprite& sprite);
+    static void LoadSpriteCell(const std::string& fileName, std::int32_t column, std::int32_t row,
+                               std::int32_t cellWidth, std::int32_t cellHeight, Sprite& sprite);
+    static void LoadSpriteSheet(const std::string& fileName, std::int32_t columns,
+                                std::int32_t rows, SpriteSheet& sheet);
+    static void MakeSpriteGrid(const Sprite& sprite, std::int32_t originX, std::int32_t originY,
+                               std::int32_t cellWidth, std::int32_t cellHeight, SpriteGrid& grid);
+    static void LoadSound(const std::string& fileName, std::int32_t channel, SoundSample& sample);
+    // Frees what a record holds and zeroes it. Only the one owner calls these.
+    static void ReleaseSprite(Sprite& sprite);
+    static void ReleaseSound(SoundSample& sample);
+    // Mix_PlayChannelTimed on the sample's channel with no time limit; nothing for a null
+    // chunk. loops: -1 endless, 0 once.
+    static void PlaySample(const SoundSample& sample, int loops);
+    // Mix_VolumeChunk when there is a chunk.
+    static void SetSampleVolume(const SoundSample& sample, int volume);
+
+    // Drawing in the current model-view space; the current colour tints the sprite.
+    static void DrawSprite(const Sprite& sprite, std::int32_t x, std::int32_t y);
+    static void DrawSpriteRegion(const Sprite& sprite, std::int32_t sx, std::int32_t sy,
+                                 std::int32_t sw, std::int32_t sh, std::int32_t dx,
+                                 std::int32_t dy);
+    static void DrawSpriteRotated(const Sprite& sprite, std::int32_t cx, std::int32_t cy,
+                                  float angle);
+    static void DrawText(const SpriteGrid& grid, std::int32_t x, std::int32_t y,
+                         const std::string& text);
+    static void DrawTextCentred(const SpriteGrid& grid, std::int32_t cx, std::int32_t cy,
+                                const std::string& text);
+};
+
+// The one game, created by the program entry before anything else runs.
+extern TGame* Game;
+// Draw collision circles, lanes and the finish area in the race; toggled by Ctrl+Alt+D.
+extern bool DebugOverlay;
+
+// Reads a scrambled data file and unscrambles it. An empty file gives an empty buffer.
+// A file that cannot be opened raises: Cannot open file "<full path>". <reason>
+std::vector<std::uint8_t> ReadDataFile(const std::string& fileName);
+// The installation checksum of a data file (see DataKeys.h).
+std::uint8_t DataFileChecksum(const std::string& fileName);

@@ -1,0 +1,84 @@
+// Records and constants of the race: tile references, waypoints with their lanes,
+// effects, and the geometry routines of the route analysis.
+#pragma once
+
+#include <cstdint>
+
+constexpr int TileSize = 64;   // pixels per tile side
+constexpr int MapTiles = 64;   // the track is 64 x 64 tiles
+constexpr int MaxWaypoints = 256;
+constexpr int MaxTraffic = 100;
+constexpr int MaxEffects = 100;
+constexpr int LaneOffset = 11; // lanes lie this many pixels either side of the route
+constexpr double SteepSlope = 9999999999.0;
+constexpr float FinishRadius = 32.0f;
+
+// Sheet codes of Terrain and Overlay cells.
+constexpr std::uint8_t SheetGrassOnWater = 0;
+constexpr std::uint8_t SheetHillsOnGrass = 1;
+constexpr std::uint8_t SheetRocksOnHills = 2;
+constexpr std::uint8_t SheetRoads = 3;
+
+// Race states.
+constexpr std::uint8_t StateGetReady = 0;
+constexpr std::uint8_t StateRacing = 1;
+constexpr std::uint8_t StateFinished = 2;
+constexpr std::uint8_t StateGameOver = 3;
+
+struct TTileRef {
+    std::uint8_t Sheet = 0;
+    std::uint8_t Col = 0;
+    std::uint8_t Row = 0;
+};
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+inline bool operator==(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
+
+// x1, y1, x2, y2: start point, then end point.
+struct TSegment {
+    std::int32_t X1 = 0;
+    std::int32_t Y1 = 0;
+    std::int32_t X2 = 0;
+    std::int32_t Y2 = 0;
+};
+
+// A waypoint of the route and the derived data of the segment that starts at it.
+struct TWaypoint {
+    std::int32_t X = 0; // centre of the waypoint's tile, world pixels
+    std::int32_t Y = 0;
+    std::int32_t Heading = 0; // degrees clockwise from +x, towards the next waypoint
+    TPoint RightStart;
+    TPoint RightEnd;
+    TPoint LeftStart;
+    TPoint LeftEnd;
+};
+
+// Effect kinds.
+constexpr std::uint8_t EffectDebris = 0;
+constexpr std::uint8_t EffectSkidMark = 1;
+
+struct TEffect {
+    bool Active = false;
+    std::uint8_t Kind = EffectDebris;
+    float X = 0.0f;
+    float Y = 0.0f;
+    float VelX = 0.0f;
+    float VelY = 0.0f;
+    std::uint8_t R = 0;
+    std::uint8_t G = 0;
+    std::uint8_t B = 0;
+    std::uint8_t A = 0;
+    std::int32_t Life = 0;
+};
+
+// Geometry of the route analysis.
+double LineSlope(const TSegment& segment);
+bool IsProperSegment(const TSegment& segment);
+bool PointInBox(const TPoint& point, const TSegment& segment);
+// 0 parallel, 1 a segment has no length, 2 crossing inside both boxes, 3 outside,
+// 4 crossing beyond the 32-bit range. P is written for codes 2 to 4.
+std::uint8_t IntersectLines(const TSegment& s1, const TSegment& s2, TPoint& p);

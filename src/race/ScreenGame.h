@@ -1,0 +1,149 @@
+// The race screen: one object holding everything a race needs (car, track, traffic,
+// textures, sounds, effects, clock). Its members live in files by concern:
+// RaceScreen.cpp (life cycle, engine loop), Track.cpp, Route.cpp, Traffic.cpp,
+// Collisions.cpp, RaceRules.cpp and RaceDraw.cpp.
+#pragma once
+
+#include "framework/Framework.h"
+#include "race/Car.h"
+#include "race/RaceTypes.h"
+
+#include <SDL/SDL_mixer.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+template <class T> using TGrid = std::array<std::array<T, MapTiles>, MapTiles>; // [x][y]
+
+class TGameScreen : public TScreen {
+  public:
+    TGameScreen();
+    ~TGameScreen() override;
+
+    // Screen operations.
+    void Load() override;
+    void Unload() override;
+    void Enter() override;
+    void Leave() override;
+    void Draw() override;
+    void Update() override;
+    void FrameUpdate() override;
+    void HandleKeys(HeldKeys keys) override;
+    void KeyPressed(GameKey key) override;
+
+    // Engine loop.
+    void InitEngineLoop();
+    void SetEngineWindow(std::int32_t level);
+
+    // Track file and route.
+    void LoadTrack(const std::string& fileName);
+    void CreateTraffic();
+    void AnalyseRoute();
+    void ComputeLanes();
+    void TrimLaneCorners();
+
+    // Drawing helpers.
+    void DrawDebugCircle(std::int32_t x, std::int32_t y, std::int32_t r) const;
+    void DrawEffect(std::int32_t x, std::int32_t y, TEffect effect) const;
+    void DrawDamageBar(std::int32_t x, std::int32_t y, std::int32_t damage) const;
+    void DrawMiniMap(std::int32_t x, std::int32_t y) const;
+
+    // Traffic route handlers.
+    std::pair<std::int32_t, bool> NextSegment(const TAutoCar& car) const;
+    void StartNextSegment(TAutoCar& car);
+    void PlanTurn(TAutoCar& car);
+
+    // Collisions and effects.
+    bool IsDrivable(float x, float y) const;
+    bool IsRoad(float x, float y) const;
+    bool CheckFront(TCar& car);
+    bool RearClear(const TCar& car) const;
+    bool FrontOnRoad(const TCar& car) const;
+    void AddEffect(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g,
+                   std::uint8_t b, std::uint8_t kind);
+    void UpdateEffect(TEffect& effect);
+    void AddSkidMarks();
+
+    // Race rules.
+    bool AtFinish() const;
+
+    // Car.
+    std::unique_ptr<TCar> PlayerCar;
+
+    // Tile sheets.
+    SpriteSheet GrassOnWaterSheet{};
+    SpriteSheet HillsOnGrassSheet{};
+    SpriteSheet RocksOnHillsSheet{};
+    SpriteSheet RoadsSheet{};
+
+    // Masks and scenery.
+    Sprite RoadsMask;
+    Sprite TreesOnGrassSprite;
+    Sprite TreesOnHillsSprite;
+    Sprite RocksSprite;
+    Sprite SheepSprite;
+    Sprite HouseSprite;
+    Sprite RaceCarSprite;
+    Sprite WheelSprite;
+    Sprite PanelSprite;
+    Sprite DamageSprite;
+    Sprite GrassOnWaterMask;
+    Sprite HillsOnGrassMask;
+    Sprite TreesOnGrassMask;
+    Sprite RocksMask;
+    Sprite HouseMask;
+    std::array<Sprite, 5> TrafficSprites{};
+
+    // Text.
+    Sprite Font;
+    SpriteGrid FontGrid;
+
+    // Track.
+    TGrid<std::uint8_t> Ground{};
+    TGrid<std::uint8_t> Scenery{};
+    TGrid<TTileRef> Terrain{};
+    TGrid<TTileRef> Overlay{};
+    std::array<TWaypoint, MaxWaypoints> Waypoints{};
+
+    // View.
+    float CameraAngle = 0.0f;
+
+    // Traffic.
+    std::array<std::unique_ptr<TAutoCar>, MaxTraffic> TrafficCars;
+    std::int32_t TrafficCount = 0;
+    std::int32_t WaypointCount = 0;
+
+    // Sounds. EngineLoop only borrows EngineSound's samples: it is never freed as a chunk.
+    SoundSample EngineSound;
+    Mix_Chunk EngineLoop{};
+    SoundSample CrashSound;
+    SoundSample SkidSound;
+    SoundSample HornSound;
+    SoundSample Music;
+
+    // Effects.
+    std::array<TEffect, MaxEffects> Effects{};
+
+    // Race.
+    std::int32_t SkidCountdown = 0;
+    std::int32_t TimeLimit = 0;   // milliseconds
+    std::uint32_t StartTicks = 0; // GameClock() when racing began
+    std::int32_t TimeLeft = 0;    // milliseconds
+    std::uint8_t RaceState = StateGetReady;
+    std::int32_t StateCountdown = 0;
+    float PulsePhase = 0.0f;
+
+  private:
+    // Frees every texture, surface and chunk that Load made, when the race is destroyed.
+    AssetOwner Assets;
+};
+
+// The one race screen, or none.
+extern TGameScreen* RaceScreen;
+// The existing race screen, or a new one.
+TGameScreen* GetRaceScreen();
+// Destroys the race screen (running its Unload) and leaves none; nothing when there is none.
+void FreeRaceScreen();

@@ -1,0 +1,51 @@
+// Shared helpers for the tests: a real OpenGL window under the test X server, pixel
+// readback in screen coordinates, the generated data directory, and scoped working
+// directories and files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The generated data directory of this build.
+std::string DataDir();
+// A fresh empty directory under the system's temporary directory.
+std::string MakeTempDir(const std::string& prefix);
+void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
+// Changes the current directory for its lifetime.
+class ScopedCurrentDir {
+  public:
+    explicit ScopedCurrentDir(const std::string& dir);
+    ~ScopedCurrentDir();
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+  private:
+    std::string Previous;
+};
+
+// An 800 x 600 OpenGL window with the drawing state the game sets at start-up (viewport,
+// texturing, blending) and a frame prepared as the main loop does before Draw. Only one
+// exists at a time; SDL video stays initialised for the life of the test process.
+class TestWindow {
+  public:
+    TestWindow();
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    // Projection 800 x 600 with y down, model-view identity, colour buffer cleared.
+    void PrepareFrame();
+    // The RGBA pixel at screen (x, y), y counted from the top, from the back buffer.
+    std::array<std::uint8_t, 4> Pixel(int x, int y) const;
+    // The whole back buffer, rows from the top, RGBA.
+    std::vector<std::uint8_t> Pixels() const;
+    // Writes the back buffer as a binary PPM into the artefacts directory, for a look.
+    void SaveShot(const std::string& name) const;
+};
+
+// Artefacts directory of this test run ($WOOLRUN_ARTIFACTS, else the build's artifacts/).
+std::string ArtifactsDir();
