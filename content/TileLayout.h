@@ -1,0 +1,29 @@
+// Where each corner combination sits in a 4 x 4 terrain transition sheet. Shared by the
+// art that draws the sheets and the track compiler that picks their cells.
+//
+// A tile has four corners; in a sheet "upper over lower" (grass over water, hills over
+// grass, rocks over hills) a corner is either the upper land or the lower. Bit 0 is the
+// top-left corner, bit 1 top-right, bit 2 bottom-left, bit 3 bottom-right, set for the
+// upper land. The cell of mask m is column m % 4, row m / 4: cell (0, 0) is all lower
+// land, cell (3, 3) all upper land.
+#pragma once
+
+#include <cstdint>
+
+namespace content {
+
+constexpr int CornerTopLeft = 1;
+constexpr int CornerTopRight = 2;
+constexpr int CornerBottomLeft = 4;
+constexpr int CornerBottomRight = 8;
+
+constexpr int CellColumn(int cornerMask) { return cornerMask % 4; }
+constexpr int CellRow(int cornerMask) { return cornerMask / 4; }
+
+// Terrain levels of a tile corner, low to high.
+constexpr int LevelWater = 0;
+constexpr int LevelGrass = 1;
+constexpr int LevelHills = 2;
+constexpr int LevelRocks = 3;
+
+} // namespace content
