@@ -3,7 +3,7 @@
 
 namespace content {
 
-void WriteImages(const std::string\& dataDir) { (void)dataDir; }
-void WriteIcons(const std::string\& dir) { (void)dir; }
+void WriteImages(const std::string& dataDir) { (void)dataDir; }
+void WriteIcons(const std::string& dir) { (void)dir; }
 
 } // namespace content

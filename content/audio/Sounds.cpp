@@ -3,6 +3,6 @@
 
 namespace content {
 
-void WriteSounds(const std::string\& dataDir) { (void)dataDir; }
+void WriteSounds(const std::string& dataDir) { (void)dataDir; }
 
 } // namespace content

@@ -3,8 +3,8 @@
 
 namespace content {
 
-void WriteTracks(const std::string\& dataDir) { (void)dataDir; }
-int CheckData(const std::string\& dataDir) {
+void WriteTracks(const std::string& dataDir) { (void)dataDir; }
+int CheckData(const std::string& dataDir) {
     (void)dataDir;
     return 0;
 }
