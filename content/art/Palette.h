@@ -1,0 +1,66 @@
+// The named colours of Woolrun's countryside, shared by every picture the generator draws
+// (terrain sheets, scenery, track previews, the road sheet) so that they all match.
+//
+// Colours are 0xRRGGBB. Pure black (0x000000) is the transparent colour key of the game,
+// so the darkest shade used in art is NearBlack.
+#pragma once
+
+#include <cstdint>
+
+namespace content::palette {
+
+using Colour = std::uint32_t;
+
+// The one colour that means "nothing here" in every image.
+constexpr Colour Transparent = 0x000000;
+// The darkest drawable colour: outlines and shadows that must not vanish.
+constexpr Colour NearBlack = 0x141018;
+
+// Grass: the base, a darker and a lighter tuft, and the worn edge next to water.
+constexpr Colour Grass = 0x5DB33E;
+constexpr Colour GrassDark = 0x4A9634;
+constexpr Colour GrassLight = 0x78C94E;
+constexpr Colour GrassShore = 0xC9B97A;
+
+// Water: deep body, the usual surface, ripples and the foam where it meets land.
+constexpr Colour WaterDeep = 0x2F6FB8;
+constexpr Colour Water = 0x3C86CF;
+constexpr Colour WaterRipple = 0x6BAEE6;
+constexpr Colour WaterFoam = 0xC8E6F7;
+
+// Hills: the plateau, its lit and shaded slopes.
+constexpr Colour Hills = 0x8C9A47;
+constexpr Colour HillsLight = 0xA9B65C;
+constexpr Colour HillsDark = 0x6C7734;
+
+// Rocks: grey stone, its lit face, shadow and cracks.
+constexpr Colour Rocks = 0x8E8C88;
+constexpr Colour RocksLight = 0xB5B2AC;
+constexpr Colour RocksDark = 0x63615E;
+
+// Road: the asphalt, its edges, the centre line and the start/finish squares.
+constexpr Colour Road = 0x6A6A70;
+constexpr Colour RoadDark = 0x55555B;
+constexpr Colour RoadEdge = 0xD8D4C8;
+constexpr Colour RoadLine = 0xF2E6A0;
+constexpr Colour RoadVerge = 0x9C8A5E;
+constexpr Colour FinishLight = 0xF4F4F4;
+constexpr Colour FinishDark = 0x2A2A30;
+
+// Scenery: tree canopies and trunks, house walls and roof, sheep wool.
+constexpr Colour Canopy = 0x2F7D32;
+constexpr Colour CanopyLight = 0x48A043;
+constexpr Colour CanopyDark = 0x22602A;
+constexpr Colour Trunk = 0x6B4A2B;
+constexpr Colour Wall = 0xE8DCC0;
+constexpr Colour Roof = 0xB8452F;
+constexpr Colour RoofDark = 0x8E3222;
+constexpr Colour Wool = 0xF5F2EA;
+constexpr Colour WoolShade = 0xD6D0C2;
+constexpr Colour SheepFace = 0x2B2530;
+
+// Masks: solid and free pixels of the collision masks.
+constexpr Colour MaskSolid = 0x000000;
+constexpr Colour MaskFree = 0xFFFFFF;
+
+} // namespace content::palette
