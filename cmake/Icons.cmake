@@ -1,0 +1,15 @@
+# Run as a script at build time: makes the desktop icons with the data generator and lays
+# them out as a hicolor icon theme tree (hicolor/NxN/apps/woolrun.png).
+file(REMOVE_RECURSE ${ICON_DIR})
+file(MAKE_DIRECTORY ${ICON_DIR}/flat)
+execute_process(COMMAND ${GENERATOR} icon ${ICON_DIR}/flat RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "woolrun-data icon failed: ${result}")
+endif()
+file(GLOB icons ${ICON_DIR}/flat/woolrun-*.png)
+foreach(icon ${icons})
+  string(REGEX REPLACE ".*woolrun-([0-9]+)\\.png$" "\\1" size ${icon})
+  file(MAKE_DIRECTORY ${ICON_DIR}/hicolor/${size}x${size}/apps)
+  file(COPY_FILE ${icon} ${ICON_DIR}/hicolor/${size}x${size}/apps/woolrun.png)
+endforeach()
+file(WRITE ${ICON_DIR}/stamp "")
