@@ -1,0 +1,81 @@
+// Fixed-rate ticks from the millisecond clock, and the clock seam.
+#include "framework/FrameControl.h"
+
+#include <SDL/SDL.h>
+
+namespace {
+// The clock a test installed with SetGameClock; null means SDL_GetTicks.
+ClockSource InstalledClock = nullptr;
+
+// A rate of 0 or less is taken as 30 ticks a second; above 1000 a tick would last 0 ms.
+constexpr std::int32_t FallbackRate = 30;
+constexpr std::int32_t MaxRate = 1000;
+} // namespace
+
+std::uint32_t GameClock() {
+    if (InstalledClock != nullptr) {
+        return InstalledClock();
+    }
+    return SDL_GetTicks();
+}
+
+void SetGameClock(ClockSource source) {
+    InstalledClock = source;
+}
+
+TFrameController::TFrameController(std::int32_t rate, ClockSource clock)
+    : Clock(clock != nullptr ? clock : GameClock) {
+    SetRate(rate);
+    Running = false;
+    LastTime = 0;
+    MeasuredRate = 0;
+}
+
+void TFrameController::SetRate(std::int32_t rate) {
+    if (rate <= 0) {
+        rate = FallbackRate;
+    }
+    if (rate > MaxRate) {
+        rate = MaxRate;
+    }
+    Rate = rate;
+    TickLength = 1000 / rate;
+}
+
+void TFrameController::SetRunning(bool running) {
+    if (running) {
+        Start();
+    } else {
+        Stop();
+    }
+}
+
+void TFrameController::Start() {
+    Running = true;
+    LastTime = Clock();
+}
+
+void TFrameController::Stop() {
+    Running = false;
+}
+
+std::int32_t TFrameController::TicksDue() {
+    if (!Running) {
+        return 0;
+    }
+    const std::uint32_t now = Clock();
+    // The clock is a wrapping 32-bit count: the unsigned difference read as signed is
+    // right across the wrap.
+    const std::int32_t elapsed = static_cast<std::int32_t>(now - LastTime);
+    const std::int32_t since = elapsed - Remainder;
+    if (since > 0) {
+        MeasuredRate = 1000 / since;
+    }
+    if (elapsed <= 0) {
+        return 0;
+    }
+    const std::int32_t ticks = elapsed / TickLength;
+    Remainder = elapsed - ticks * TickLength;
+    LastTime = now - static_cast<std::uint32_t>(Remainder);
+    return ticks;
+}

@@ -1,0 +1,6 @@
+// The main loop: events, frame update, fixed ticks, drawing.
+#include "framework/Framework.h"
+
+void TGame::MainLoop() {
+    QuitRequested = false;
+}

@@ -1,0 +1,22 @@
+// The screen contract's base behaviour and the destruction that runs a screen's own Unload.
+#include "framework/Framework.h"
+
+void TScreen::Load() {
+    Loaded = true;
+}
+
+void TScreen::Unload() {
+    Loaded = false;
+}
+
+void DestroyScreen(TScreen* screen) {
+    if (screen == nullptr) {
+        return;
+    }
+    // Called before delete, while the object is still its most derived type, so the
+    // override runs: from ~TScreen only the base Unload would be reached.
+    if (screen->Loaded) {
+        screen->Unload();
+    }
+    delete screen;
+}
