@@ -1,13 +1,375 @@
-// Drawing of the race: the world through the camera that follows the player's car, and
-// the instruments over it.
+// Drawing of the race: the world through a camera that follows the player's car, turns
+// with it and zooms out with speed, and the instruments, time, state text and minimap
+// drawn over it.
 #include "race/ScreenGame.h"
 
-void TGameScreen::Draw() {}
+#include "framework/GameMath.h"
 
-void TGameScreen::DrawDebugCircle(std::int32_t, std::int32_t, std::int32_t) const {}
+#include <GL/gl.h>
+#include <GL/glu.h>
 
-void TGameScreen::DrawEffect(std::int32_t, std::int32_t, TEffect) const {}
+#include <cmath>
+#include <cstdio>
 
-void TGameScreen::DrawDamageBar(std::int32_t, std::int32_t, std::int32_t) const {}
+namespace {
 
-void TGameScreen::DrawMiniMap(std::int32_t, std::int32_t) const {}
+constexpr float Pi = 3.14159265358979f;
+constexpr float DegreesToRadians = Pi / 180.0f;
+
+// The player's car stands at this point of the view; the world is shifted around it.
+constexpr std::int32_t ViewCarX = 200;
+constexpr std::int32_t ViewCarY = 90;
+// Tiles drawn either side of the window's centre tile: 19 x 19 in all.
+constexpr std::int32_t TileReach = 9;
+// Columns and rows loaded from each terrain sheet, and from the road sheet.
+constexpr std::uint8_t TerrainSheetCells = 4;
+constexpr std::uint8_t RoadSheetColumns = 6;
+constexpr std::uint8_t RoadSheetRows = 4;
+
+// A knocked traffic car starts to fade this many ticks after it was hit.
+constexpr std::int32_t FadeStartTicks = 100;
+
+// Scenery codes of the track and the ground they stand on.
+constexpr std::uint8_t SceneryTrees = 1;
+constexpr std::uint8_t SceneryRocks = 2;
+constexpr std::uint8_t ScenerySheep = 3;
+constexpr std::uint8_t SceneryHouse = 4;
+constexpr std::uint8_t GroundGrass = 1;
+constexpr std::uint8_t GroundHills = 2;
+
+bool OnMap(std::int32_t tile) {
+    return tile >= 0 && tile < MapTiles;
+}
+
+// Texturing off for plain lines, points and quads; TexturingOn restores the drawing state
+// every sprite call expects.
+void TexturingOff() {
+    glDisable(GL_TEXTURE_2D);
+}
+void TexturingOn() {
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+}
+
+// The image a tile shows under its road: a scenery sprite for the five scenery
+// combinations, else its terrain cell; null for a terrain cell outside the loaded cells.
+const Sprite* TileImage(const TGameScreen& race, std::int32_t x, std::int32_t y) {
+    const std::uint8_t scenery = race.Scenery[x][y];
+    const std::uint8_t ground = race.Ground[x][y];
+    if (scenery == SceneryTrees && ground == GroundGrass) {
+        return &race.TreesOnGrassSprite;
+    }
+    if (scenery == SceneryTrees && ground == GroundHills) {
+        return &race.TreesOnHillsSprite;
+    }
+    if (scenery == SceneryRocks && ground == GroundGrass) {
+        return &race.RocksSprite;
+    }
+    if (scenery == ScenerySheep && ground == GroundHills) {
+        return &race.SheepSprite;
+    }
+    if (scenery == SceneryHouse && ground == GroundGrass) {
+        return &race.HouseSprite;
+    }
+    const TTileRef& cell = race.Terrain[x][y];
+    if (cell.Col >= TerrainSheetCells || cell.Row >= TerrainSheetCells) {
+        return nullptr;
+    }
+    switch (cell.Sheet) {
+    case SheetHillsOnGrass:
+        return &race.HillsOnGrassSheet[cell.Col][cell.Row];
+    case SheetRocksOnHills:
+        return &race.RocksOnHillsSheet[cell.Col][cell.Row];
+    default:
+        return &race.GrassOnWaterSheet[cell.Col][cell.Row];
+    }
+}
+
+// The road cell drawn over a tile, or null.
+const Sprite* RoadImage(const TGameScreen& race, std::int32_t x, std::int32_t y) {
+    const TTileRef& cell = race.Overlay[x][y];
+    if (cell.Sheet != SheetRoads || cell.Col >= RoadSheetColumns || cell.Row >= RoadSheetRows) {
+        return nullptr;
+    }
+    return &race.RoadsSheet[cell.Col][cell.Row];
+}
+
+void DrawTiles(const TGameScreen& race, std::int32_t cx, std::int32_t cy) {
+    // The window is centred on the view's origin corner, not on the car.
+    const std::int32_t c0 = (cx - ViewCarX) / TileSize;
+    const std::int32_t r0 = (cy - ViewCarY) / TileSize;
+    for (std::int32_t r = r0 - TileReach; r <= r0 + TileReach; ++r) {
+        if (!OnMap(r)) {
+            continue;
+        }
+        for (std::int32_t c = c0 - TileReach; c <= c0 + TileReach; ++c) {
+            if (!OnMap(c)) {
+                continue;
+            }
+            const std::int32_t x = TileSize * c + ViewCarX - cx;
+            const std::int32_t y = TileSize * r + ViewCarY - cy;
+            if (const Sprite* image = TileImage(race, c, r)) {
+                TGame::DrawSprite(*image, x, y);
+            }
+            if (const Sprite* road = RoadImage(race, c, r)) {
+                TGame::DrawSprite(*road, x, y);
+            }
+        }
+    }
+}
+
+// Draws one screen operation's worth of effects of one kind, as 4-pixel points.
+void DrawEffects(const TGameScreen& race, std::uint8_t kind) {
+    TexturingOff();
+    glPointSize(4.0f);
+    const auto shiftX = static_cast<std::int32_t>(Round(ViewCarX - race.PlayerCar->X));
+    const auto shiftY = static_cast<std::int32_t>(Round(ViewCarY - race.PlayerCar->Y));
+    for (const TEffect& effect : race.Effects) {
+        if (effect.Kind == kind) {
+            race.DrawEffect(shiftX, shiftY, effect);
+        }
+    }
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glPointSize(1.0f);
+}
+
+void DrawCarCircles(const TGameScreen& race, const TCar& car, std::int32_t x, std::int32_t y) {
+    const std::int32_t radius = car.Length / 4;
+    race.DrawDebugCircle(x + car.FrontX, y + car.FrontY, radius);
+    race.DrawDebugCircle(x + car.RearX, y + car.RearY, radius);
+}
+
+void DrawTraffic(const TGameScreen& race) {
+    const TCar& player = *race.PlayerCar;
+    for (std::int32_t i = 0; i < race.TrafficCount && i < MaxTraffic; ++i) {
+        const TAutoCar* const car = race.TrafficCars[i].get();
+        if (car == nullptr || car->State == AutoGone) {
+            continue;
+        }
+        const std::uint8_t kind = car->Kind >= 1 && car->Kind <= 4 ? car->Kind : 0;
+        if (car->State == AutoKnocked && car->SpinTicks > FadeStartTicks) {
+            glColor4f(1.0f, 1.0f, 1.0f,
+                      1.0f - static_cast<float>(car->SpinTicks - FadeStartTicks) / 255.0f);
+        }
+        const auto x = static_cast<std::int32_t>(Round(car->X - player.X)) + ViewCarX;
+        const auto y = static_cast<std::int32_t>(Round(car->Y - player.Y)) + ViewCarY;
+        TGame::DrawSpriteRotated(race.TrafficSprites[kind], x, y, car->Angle);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        if (DebugOverlay) {
+            DrawCarCircles(race, *car, x, y);
+        }
+    }
+}
+
+// One line per segment of the route, for the lanes picked by the two members.
+void DrawLanes(const TGameScreen& race, TPoint TWaypoint::*from, TPoint TWaypoint::*to) {
+    const TCar& player = *race.PlayerCar;
+    const auto toView = [&player](const TPoint& p) {
+        glVertex2f(static_cast<float>(p.X) + ViewCarX - player.X,
+                   static_cast<float>(p.Y) + ViewCarY - player.Y);
+    };
+    glBegin(GL_LINES);
+    for (std::int32_t k = 0; k + 1 < race.WaypointCount && k < MaxWaypoints; ++k) {
+        toView(race.Waypoints[k].*from);
+        toView(race.Waypoints[k].*to);
+    }
+    glEnd();
+}
+
+void DrawRouteOverlay(const TGameScreen& race) {
+    TexturingOff();
+    glColor3f(0.0f, 1.0f, 0.0f);
+    DrawLanes(race, &TWaypoint::LeftStart, &TWaypoint::LeftEnd);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    DrawLanes(race, &TWaypoint::RightStart, &TWaypoint::RightEnd);
+    if (race.WaypointCount > 0 && race.WaypointCount <= MaxWaypoints) {
+        const TWaypoint& finish = race.Waypoints[race.WaypointCount - 1];
+        const TCar& player = *race.PlayerCar;
+        race.DrawDebugCircle(static_cast<std::int32_t>(Round(finish.X - player.X)) + ViewCarX,
+                             static_cast<std::int32_t>(Round(finish.Y - player.Y)) + ViewCarY,
+                             static_cast<std::int32_t>(FinishRadius));
+    }
+    TexturingOn();
+}
+
+void DrawWorld(const TGameScreen& race) {
+    const TCar& player = *race.PlayerCar;
+    const auto cx = static_cast<std::int32_t>(Round(player.X));
+    const auto cy = static_cast<std::int32_t>(Round(player.Y));
+
+    // The camera zooms out as the car speeds up and moves it down the screen, so that
+    // more of the road ahead shows; the world turns about the car.
+    const float scale = 2.0f - player.Speed / 10.0f;
+    glPushMatrix();
+    glScalef(scale, scale, 1.0f);
+    glTranslatef(200.0f, 160.0f + 30.0f * player.Speed, 0.0f);
+    glRotatef(-race.CameraAngle, 0.0f, 0.0f, 1.0f);
+    glTranslatef(-static_cast<float>(ViewCarX), -static_cast<float>(ViewCarY), 0.0f);
+
+    DrawTiles(race, cx, cy);
+    DrawEffects(race, EffectSkidMark);
+    DrawTraffic(race);
+    TGame::DrawSpriteRotated(race.RaceCarSprite, ViewCarX, ViewCarY, player.Angle);
+    if (DebugOverlay) {
+        DrawCarCircles(race, player, ViewCarX, ViewCarY);
+        DrawRouteOverlay(race);
+    }
+    DrawEffects(race, EffectDebris);
+
+    glPopMatrix();
+}
+
+void DrawNeedle(float speed) {
+    TexturingOff();
+    glLineWidth(2.0f);
+    glColor3f(1.0f, 0.0f, 0.0f);
+    // 70 degrees of the dial per unit of speed, from a rest position left and a little down.
+    const float angle = speed * 70.0f * DegreesToRadians - Pi - 0.5f;
+    const auto dx = static_cast<GLint>(Round(12.0f * std::cos(angle)));
+    const auto dy = static_cast<GLint>(Round(12.0f * std::sin(angle)));
+    glBegin(GL_LINES);
+    glVertex2i(282, 274);
+    glVertex2i(282 + dx, 274 + dy);
+    glEnd();
+    TexturingOn();
+}
+
+void DrawTimeLeft(const TGameScreen& race) {
+    const std::int32_t t = race.TimeLeft;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2d.%.2d.%.1d", t / 60000, (t % 60000) / 1000,
+                  ((t % 60000) / 100) % 10);
+    TGame::DrawText(race.FontGrid, 8, 278, text);
+}
+
+void DrawStateText(const TGameScreen& race) {
+    switch (race.RaceState) {
+    case StateGetReady:
+        TGame::DrawTextCentred(race.FontGrid, 200, 150, "Get ready");
+        break;
+    case StateFinished:
+        TGame::DrawTextCentred(race.FontGrid, 200, 150, "Finished");
+        break;
+    case StateGameOver:
+        TGame::DrawTextCentred(race.FontGrid, 200, 150, "Game over");
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawHud(const TGameScreen& race) {
+    // HUD units are half screen pixels: 400 x 300.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, 800, 600, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glScalef(2.0f, 2.0f, 1.0f);
+
+    const TCar& player = *race.PlayerCar;
+    TGame::DrawSprite(race.PanelSprite, 120, 236);
+    TGame::DrawSpriteRotated(race.WheelSprite, 200, 300, static_cast<float>(player.Steer));
+    TGame::DrawSprite(race.DamageSprite, 329, 260);
+    race.DrawDamageBar(337, 278, player.Damage);
+    DrawNeedle(player.Speed);
+    DrawTimeLeft(race);
+    DrawStateText(race);
+    race.DrawMiniMap(10, 10);
+}
+
+} // namespace
+
+void TGameScreen::Draw() {
+    DrawWorld(*this);
+    DrawHud(*this);
+}
+
+void TGameScreen::DrawDebugCircle(std::int32_t x, std::int32_t y, std::int32_t r) const {
+    TexturingOff();
+    glColor3f(1.0f, 1.0f, 0.0f);
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i * 30) * DegreesToRadians;
+        glVertex2f(static_cast<float>(x) + static_cast<float>(r) * std::cos(a),
+                   static_cast<float>(y) + static_cast<float>(r) * std::sin(a));
+    }
+    glEnd();
+    TexturingOn();
+}
+
+void TGameScreen::DrawEffect(std::int32_t x, std::int32_t y, TEffect effect) const {
+    if (!effect.Active) {
+        return;
+    }
+    glColor4ub(effect.R, effect.G, effect.B, effect.A);
+    glBegin(GL_POINTS);
+    glVertex2f(static_cast<float>(x) + effect.X, static_cast<float>(y) + effect.Y);
+    glEnd();
+}
+
+void TGameScreen::DrawDamageBar(std::int32_t x, std::int32_t y, std::int32_t damage) const {
+    TexturingOff();
+    glBegin(GL_QUADS);
+    glColor3ub(0, 255, 0);
+    glVertex2i(x, y);
+    glColor3ub(255, 0, 0);
+    glVertex2i(x + 50, y);
+    glVertex2i(x + 50, y + 8);
+    glColor3ub(0, 255, 0);
+    glVertex2i(x, y + 8);
+    glEnd();
+
+    // Black over the part of the shading beyond the damage.
+    const std::int32_t hiddenFrom = x + 50 - ((100 - damage) * 50) / 100;
+    glColor3ub(0, 0, 0);
+    glBegin(GL_QUADS);
+    glVertex2i(hiddenFrom, y);
+    glVertex2i(x + 50, y);
+    glVertex2i(x + 50, y + 8);
+    glVertex2i(hiddenFrom, y + 8);
+    glEnd();
+
+    glBegin(GL_LINE_LOOP);
+    glVertex2i(x, y);
+    glVertex2i(x + 50, y);
+    glVertex2i(x + 50, y + 8);
+    glVertex2i(x, y + 8);
+    glEnd();
+    TexturingOn();
+}
+
+void TGameScreen::DrawMiniMap(std::int32_t x, std::int32_t y) const {
+    const std::int32_t mx = static_cast<std::int32_t>(Round(PlayerCar->X)) / TileSize;
+    const std::int32_t my = static_cast<std::int32_t>(Round(PlayerCar->Y)) / TileSize;
+    TexturingOff();
+    glTranslatef(static_cast<float>(x), static_cast<float>(y), 0.0f);
+
+    // Turned a quarter left about its centre, so that the map's x axis points up.
+    glPushMatrix();
+    glTranslatef(32.0f, 32.0f, 0.0f);
+    glRotatef(-90.0f, 0.0f, 0.0f, 1.0f);
+    glTranslatef(-32.0f, -32.0f, 0.0f);
+
+    glLineWidth(3.0f);
+    glColor4ub(255, 255, 255, 88);
+    glBegin(GL_LINES);
+    for (std::int32_t k = 0; k + 1 < WaypointCount && k < MaxWaypoints; ++k) {
+        glVertex2i(Waypoints[k].X / TileSize, Waypoints[k].Y / TileSize);
+        glVertex2i(Waypoints[k + 1].X / TileSize, Waypoints[k + 1].Y / TileSize);
+    }
+    glEnd();
+
+    glLineWidth(1.0f);
+    glColor4ub(255, 0, 0, 192);
+    glPointSize(7.0f + 3.0f * std::cos(PulsePhase));
+    glBegin(GL_POINTS);
+    glVertex2i(mx, my);
+    glEnd();
+
+    glPointSize(1.0f);
+    glPopMatrix();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+}

@@ -2,33 +2,246 @@
 // entering and leaving, and the engine sound loop that follows the car's speed.
 #include "race/ScreenGame.h"
 
+#include "framework/FrameControl.h"
+#include "framework/GameMath.h"
+#include "menus/ScreenMenu.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
 TGameScreen* RaceScreen = nullptr;
 
-TGameScreen::TGameScreen() : PlayerCar(std::make_unique<TCar>(16, 28)) {}
+namespace {
 
-TGameScreen::~TGameScreen() = default;
+// The player's car as the race begins, before the track moves it to the start.
+constexpr float StartX = 32.0f;
+constexpr float StartY = 32.0f;
+constexpr float StartAngle = 135.0f;
+
+// The engine channel loops a stretch of the engine sample rather than resampling it:
+// EngineWindowBytes long at most, moved EngineBytesPerLevel further in per level of speed.
+constexpr std::int64_t EngineWindowBytes = 2000;
+constexpr std::int64_t EngineBytesPerLevel = 550;
+// The loop starts and ends on this byte value, so that its seam clicks as little as it can.
+constexpr std::uint8_t EngineSeamByte = 0x80;
+constexpr int EngineLoopVolume = 64;
+
+// Ticks of "Get ready" before the race clock starts.
+constexpr std::int32_t GetReadyTicks = 500;
+
+// Mixer volumes (0 to 128) of the race's sounds.
+constexpr int MusicVolume = 32;
+constexpr int EngineVolume = 64;
+constexpr int CrashVolume = 64;
+constexpr int SkidVolume = 8;
+constexpr int HornVolume = 8;
+
+// Speed x 100 as a level, pinned to the 32-bit range (a NaN speed counts as standstill).
+std::int32_t EngineLevel(float speed) {
+    const double level = static_cast<double>(speed) * 100.0;
+    if (std::isnan(level)) {
+        return 0;
+    }
+    if (level >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (level <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(Round(level));
+}
+
+} // namespace
+
+TGameScreen::TGameScreen() : PlayerCar(std::make_unique<TCar>(16, 28)) {
+    PlayerCar->X = StartX;
+    PlayerCar->Y = StartY;
+    PlayerCar->Angle = StartAngle;
+    PlayerCar->Speed = 0.0f;
+    // The view starts turned to the car's first angle, not to the track's start heading,
+    // so it swings round onto the car during "Get ready".
+    CameraAngle = StartAngle;
+}
+
+TGameScreen::~TGameScreen() {
+    // The mixer may still be looping EngineLoop, a member about to go.
+    if (EngineLoop.abuf != nullptr) {
+        Mix_HaltChannel(EngineSound.Channel);
+    }
+    // A race destroyed without DestroyScreen (a test's own object) must not stay current.
+    if (RaceScreen == this) {
+        RaceScreen = nullptr;
+    }
+}
 
 void TGameScreen::Load() {
+    TGame::LoadSpriteSheet("sprites/grass_on_water.dat", 4, 4, GrassOnWaterSheet);
+    Assets.Keep(GrassOnWaterSheet);
+    TGame::LoadSpriteSheet("sprites/hills_on_grass.dat", 4, 4, HillsOnGrassSheet);
+    Assets.Keep(HillsOnGrassSheet);
+    TGame::LoadSpriteSheet("sprites/rocks_on_hills.dat", 4, 4, RocksOnHillsSheet);
+    Assets.Keep(RocksOnHillsSheet);
+    TGame::LoadSpriteSheet("sprites/roads.dat", 6, 4, RoadsSheet);
+    Assets.Keep(RoadsSheet);
+
+    // Registered one by one, so that a failure half way still frees what was loaded.
+    const auto loadSprite = [this](const char* fileName, bool filter, Sprite& sprite) {
+        TGame::LoadSprite(fileName, filter, sprite);
+        Assets.Keep(sprite);
+    };
+    loadSprite("sprites/trees_on_grass.dat", false, TreesOnGrassSprite);
+    loadSprite("sprites/trees_on_hills.dat", false, TreesOnHillsSprite);
+    loadSprite("sprites/rocks.dat", false, RocksSprite);
+    loadSprite("sprites/sheep.dat", false, SheepSprite);
+    loadSprite("sprites/house.dat", false, HouseSprite);
+    loadSprite("sprites/race_car.dat", true, RaceCarSprite);
+    loadSprite("sprites/wheel.dat", false, WheelSprite);
+    loadSprite("sprites/dashboard.dat", false, PanelSprite);
+    loadSprite("sprites/damage.dat", false, DamageSprite);
+    loadSprite("sprites/roads_mask.dat", false, RoadsMask);
+    loadSprite("sprites/grass_on_water_mask.dat", false, GrassOnWaterMask);
+    loadSprite("sprites/hills_on_grass_mask.dat", false, HillsOnGrassMask);
+    loadSprite("sprites/trees_on_grass_mask.dat", false, TreesOnGrassMask);
+    loadSprite("sprites/rocks_mask.dat", false, RocksMask);
+    loadSprite("sprites/house_mask.dat", false, HouseMask);
+    loadSprite("sprites/pims_car.dat", true, TrafficSprites[0]);
+    loadSprite("sprites/blue_car.dat", true, TrafficSprites[1]);
+    loadSprite("sprites/grey_car.dat", true, TrafficSprites[2]);
+    loadSprite("sprites/van.dat", true, TrafficSprites[3]);
+    loadSprite("sprites/red_car.dat", true, TrafficSprites[4]);
+    loadSprite("sprites/font.dat", false, Font);
+
+    TGame::MakeSpriteGrid(Font, 0, 0, 12, 14, FontGrid);
+
+    char trackFile[32];
+    std::snprintf(trackFile, sizeof trackFile, "maps/%d.map", static_cast<int>(SelectedTrack));
+    LoadTrack(trackFile);
+
+    for (TEffect& effect : Effects) {
+        effect.Active = false;
+    }
+
+    const auto loadSound = [this](const char* fileName, int channel, int volume,
+                                  SoundSample& sample) {
+        TGame::LoadSound(fileName, channel, sample);
+        Assets.Keep(sample);
+        TGame::SetSampleVolume(sample, volume);
+    };
+    loadSound("music/Tuftytrot.dat", 0, MusicVolume, Music);
+    loadSound("sounds/engine.dat", 1, EngineVolume, EngineSound);
+    loadSound("sounds/crash.dat", 2, CrashVolume, CrashSound);
+    loadSound("sounds/skid.dat", 3, SkidVolume, SkidSound);
+    loadSound("sounds/horn.dat", 4, HornVolume, HornSound);
+
+    InitEngineLoop();
+
+    SkidCountdown = 0;
+    StartTicks = GameClock();
+    TimeLeft = 0;
+    RaceState = StateGetReady;
+    StateCountdown = GetReadyTicks;
+    PulsePhase = 0.0f;
+
     TScreen::Load();
 }
 
 void TGameScreen::Unload() {
-    RaceScreen = nullptr;
+    if (RaceScreen == this) {
+        RaceScreen = nullptr;
+    }
     TScreen::Unload();
 }
 
-void TGameScreen::Enter() {}
+void TGameScreen::Enter() {
+    if (Game == nullptr) {
+        return;
+    }
+    if (Game->MusicOn) {
+        TGame::PlaySample(Music, -1);
+    }
+    // Without an engine sample EngineLoop stays empty; an empty looping chunk would spin
+    // the mixer's thread, so it is never started.
+    if (Game->SoundOn && EngineLoop.abuf != nullptr && EngineLoop.alen > 0) {
+        Mix_PlayChannelTimed(EngineSound.Channel, &EngineLoop, -1, -1);
+    }
+}
 
-void TGameScreen::Leave() {}
+void TGameScreen::Leave() {
+    Mix_HaltChannel(Music.Channel);
+    Mix_HaltChannel(EngineSound.Channel);
+}
 
-void TGameScreen::FrameUpdate() {}
+void TGameScreen::FrameUpdate() {
+    SetEngineWindow(EngineLevel(PlayerCar->Speed));
+}
 
-void TGameScreen::InitEngineLoop() {}
+void TGameScreen::InitEngineLoop() {
+    const Mix_Chunk* const chunk = EngineSound.Chunk;
+    if (chunk == nullptr || chunk->abuf == nullptr) {
+        return;
+    }
+    SDL_LockAudio();
+    EngineLoop.allocated = 0;
+    EngineLoop.alen = chunk->alen;
+    EngineLoop.volume = EngineLoopVolume;
+    SDL_UnlockAudio();
+    SetEngineWindow(1);
+}
 
-void TGameScreen::SetEngineWindow(std::int32_t) {}
+void TGameScreen::SetEngineWindow(std::int32_t level) {
+    const Mix_Chunk* const chunk = EngineSound.Chunk;
+    if (chunk == nullptr || chunk->abuf == nullptr || chunk->alen == 0) {
+        return;
+    }
+    const Uint8* const samples = chunk->abuf;
+    const std::int64_t length = chunk->alen;
+
+    std::int64_t start = 0;
+    std::int64_t len = length;
+    // A sample shorter than one window is looped whole.
+    if (length >= EngineWindowBytes) {
+        std::int64_t offset = static_cast<std::int64_t>(level) * EngineBytesPerLevel;
+        if (offset < 0) {
+            offset = 0;
+        }
+        if (offset + EngineWindowBytes > length) {
+            offset = length - EngineWindowBytes;
+        }
+        const std::int64_t windowEnd = offset + EngineWindowBytes;
+
+        // Move the start forward onto the first seam byte; without one it stays put.
+        start = offset;
+        for (std::int64_t i = offset; i < windowEnd; ++i) {
+            if (samples[i] == EngineSeamByte) {
+                start = i;
+                break;
+            }
+        }
+        // Move the end back so that the loop stops just before a seam byte. The search
+        // looks first at the byte just past the window, which may lie past the sample.
+        len = windowEnd - start;
+        for (std::int64_t end = windowEnd < length ? windowEnd : length - 1; end > start; --end) {
+            if (samples[end] == EngineSeamByte) {
+                len = end - start;
+                break;
+            }
+        }
+    }
+
+    // The mixer's thread reads abuf and alen when the loop wraps: change them as a pair.
+    SDL_LockAudio();
+    EngineLoop.abuf = const_cast<Uint8*>(samples) + start;
+    EngineLoop.alen = static_cast<Uint32>(len);
+    SDL_UnlockAudio();
+}
 
 TGameScreen* GetRaceScreen() {
     if (RaceScreen == nullptr) {
+        // RaceScreen owns the race until FreeRaceScreen destroys it.
         RaceScreen = new TGameScreen();
     }
     return RaceScreen;
