@@ -1,32 +1,354 @@
-// The main menu screen and the game's menu tree (work in progress).
+// The main menu screen: its tree of tracks, options and pages, what choosing an item does,
+// and how the menu and its artwork are drawn.
 #include "menus/ScreenMenu.h"
+
+#include "framework/GameMath.h"
+#include "race/ScreenGame.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
 
 TMenuScreen* MenuScreen = nullptr;
 std::uint8_t SelectedTrack = 0;
 
+const std::array<const char*, PageLineCount> HelpLines = {
+    "Drive your car to the finish line.",
+    "Failing to reach the finish within the given time",
+    "or having too much damage will end the game.",
+    "",
+    "A ....................... Accelerate",
+    "Z .................. Break (reverse)",
+    "LEFT ARROW .............. Steer left",
+    "RIGHT ARROW ............ Steer right",
+    "SPACE ................... Sound horn",
+    "ESCAPE ........ Pause (back to menu)",
+};
+
+const std::array<const char*, PageLineCount> CreditsLines = {
+    "Design ................ Woolrun team",
+    "Programming ........... Woolrun team",
+    "Graphics .............. Woolrun team",
+    "Music ................. Woolrun team",
+    "Maps .................. Woolrun team",
+    "Testing ............... Woolrun team",
+    "",
+    "",
+    "Contact email",
+    "woolrun@example.org",
+};
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Where the items and pages stand: the first line's centre and the steps between lines.
+constexpr std::int32_t MenuCentreX = 400;
+constexpr std::int32_t FirstLineY = 280;
+constexpr std::int32_t PageLineStep = 20;
+constexpr std::int32_t ItemStep = 40;
+
+// The selected track's preview turns and swells about this point, its name below it.
+constexpr std::int32_t PreviewCentreX = 400;
+constexpr std::int32_t PreviewCentreY = 350;
+constexpr std::int32_t TrackCaptionY = 460;
+
+// The colour of the short line under the menu's caption.
+constexpr GLubyte LineRed = 0;
+constexpr GLubyte LineGreen = 88;
+constexpr GLubyte LineBlue = 88;
+
+bool BeginsWithTrack(const std::string& caption) {
+    return caption.compare(0, 5, "Track") == 0;
+}
+
+std::string TrackCaption(int track) {
+    char caption[16];
+    std::snprintf(caption, sizeof caption, "Track %d", track);
+    return caption;
+}
+
+void DrawPage(const SpriteGrid& grid, const std::array<const char*, PageLineCount>& lines) {
+    for (int i = 0; i < PageLineCount; ++i) {
+        TGame::DrawTextCentred(grid, MenuCentreX, FirstLineY + PageLineStep * i, lines[i]);
+    }
+}
+
+} // namespace
+
+float PreviewScale(std::uint8_t tick) {
+    return static_cast<float>(1.3 + 0.2 * std::cos(2.0 * tick * Pi / 128.0));
+}
+
+float PreviewAngle(std::uint8_t tick) {
+    return tick * 1.40625f;
+}
+
+std::int32_t SelectorSway(std::uint8_t tick) {
+    return static_cast<std::int32_t>(Round(4.0 * std::cos(10.0 * tick * Pi / 128.0)));
+}
+
+float SelectorRock(std::uint8_t tick) {
+    return static_cast<float>(4.0 * std::sin(5.0 * tick * Pi / 128.0));
+}
+
 TMenuScreen* GetMenuScreen() {
+    if (MenuScreen == nullptr) {
+        // Normally the story makes and owns the menu; this one only exists when the race is
+        // reached some other way (as in tests), and lives to the end of the process.
+        static ScreenOwner<TMenuScreen> made;
+        made.reset(new TMenuScreen);
+    }
     return MenuScreen;
 }
+
+// ---------------------------------------------------------------------------------------
+// The menu tree
 
 TGameMenus::TGameMenus() {
     Initialise();
 }
-void TGameMenus::BuildTree() {}
-void TGameMenus::ItemChosen(TMenu*) {}
-void TGameMenus::DrawItem(TMenu*) {}
+
+void TGameMenus::BuildTree() {
+    Root->Caption = "Menu";
+    TMenu* const start = Root->AddItem("Start", 0);
+    for (int track = 1; track <= TrackCount; ++track) {
+        // Locked: escape cannot leave a paused race, only "Continue" or "Exit" can.
+        TMenu* const item = start->AddItem(TrackCaption(track), 1);
+        item->AddItem("Continue", 0);
+        item->AddItem("Exit", 0);
+    }
+    TMenu* const options = Root->AddItem("Options", 0);
+    options->AddItem(Game->Fullscreen ? "Full screen" : "Window", 0);
+    options->AddItem(Game->SoundOn ? "Sound" : "No sound", 0);
+    options->AddItem(Game->MusicOn ? "Music" : "No music", 0);
+    Root->AddItem("Help", 0)->AddItem("", 0);
+    Root->AddItem("Credits", 0)->AddItem("", 0);
+    Root->AddItem("Exit", 0);
+}
+
+void TGameMenus::ItemChosen(TMenu* item) {
+    if (item == nullptr || item->Parent == nullptr) {
+        return;
+    }
+    // Four independent tests, in this order; a later one sees what an earlier one changed.
+    const TMenu& parent = *item->Parent;
+    if (&parent == Root.get() && item->Caption == "Exit") {
+        Game->Quit();
+    }
+    if (parent.Caption == "Options") {
+        FlipOption(*item);
+    }
+    if (BeginsWithTrack(parent.Caption)) {
+        ChooseInTrackMenu(*item);
+    }
+    if (BeginsWithTrack(item->Caption) && MenuScreen != nullptr) {
+        // The item's slot is its track number; loading here, not only when drawn, makes a
+        // choice race on the track chosen even if no frame was drawn since it was selected.
+        if (item->Index != SelectedTrack) {
+            MenuScreen->LoadTrackPreview(static_cast<std::uint8_t>(item->Index));
+        }
+        Game->SetScreen(GetRaceScreen());
+    }
+}
+
+// The caption names the state in force; choosing it switches to the other state.
+void TGameMenus::FlipOption(TMenu& item) {
+    if (item.Caption == "Full screen") {
+        Game->SetFullscreen(false);
+        item.Caption = "Window";
+    } else if (item.Caption == "Window") {
+        Game->SetFullscreen(true);
+        item.Caption = "Full screen";
+    } else if (item.Caption == "Sound") {
+        Game->SetSoundOn(false);
+        item.Caption = "No sound";
+    } else if (item.Caption == "No sound") {
+        Game->SetSoundOn(true);
+        item.Caption = "Sound";
+    } else if (item.Caption == "Music") {
+        Game->SetMusicOn(false);
+        item.Caption = "No music";
+    } else if (item.Caption == "No music") {
+        Game->SetMusicOn(true);
+        item.Caption = "Music";
+    }
+}
+
+void TGameMenus::ChooseInTrackMenu(const TMenu& item) {
+    if (item.Caption == "Continue") {
+        // The paused race, or a new one on the same track when the last one has ended.
+        Game->SetScreen(GetRaceScreen());
+    } else if (item.Caption == "Exit") {
+        FreeRaceScreen();
+        // Item, track, "Start", root: Choose then selects "Start".
+        GoUp();
+        GoUp();
+        GoUp();
+    }
+}
+
+void TGameMenus::DrawItem(TMenu* item) {
+    if (item == nullptr || item->Parent == nullptr || MenuScreen == nullptr) {
+        return;
+    }
+    TMenuScreen& screen = *MenuScreen;
+    const std::uint8_t t = screen.Tick;
+    const std::string& parentCaption = item->Parent->Caption;
+    if (parentCaption == "Start") {
+        // One track at a time: only the selected one is drawn.
+        if (item != Current) {
+            return;
+        }
+        if (item->Index != SelectedTrack) {
+            screen.LoadTrackPreview(static_cast<std::uint8_t>(item->Index));
+        }
+        const float scale = PreviewScale(t);
+        glPushMatrix();
+        glTranslatef(static_cast<float>(PreviewCentreX), static_cast<float>(PreviewCentreY), 0.0f);
+        glScalef(scale, scale, 1.0f);
+        TGame::DrawSpriteRotated(screen.Preview, 0, 0, PreviewAngle(t));
+        glPopMatrix();
+        TGame::DrawTextCentred(screen.FontGrid, MenuCentreX, TrackCaptionY, item->Caption);
+    } else if (parentCaption == "Help") {
+        DrawPage(screen.FontGrid, HelpLines);
+    } else if (parentCaption == "Credits") {
+        DrawPage(screen.FontGrid, CreditsLines);
+    } else {
+        const std::int32_t y = FirstLineY + ItemStep * (item->Index - 1);
+        TGame::DrawTextCentred(screen.FontGrid, MenuCentreX, y, item->Caption);
+        if (item == Current) {
+            TGame::DrawSpriteRotated(screen.Selector, MenuCentreX + SelectorSway(t), y,
+                                     SelectorRock(t));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The screen
 
 TMenuScreen::TMenuScreen() {
     MenuScreen = this;
+    Menus = std::make_unique<TGameMenus>();
 }
-TMenuScreen::~TMenuScreen() = default;
+
+TMenuScreen::~TMenuScreen() {
+    TGame::ReleaseSprite(Preview);
+    if (MenuScreen == this) {
+        MenuScreen = nullptr;
+    }
+}
+
 void TMenuScreen::Load() {
+    const auto load = [this](const char* fileName, bool filter, Sprite& sprite) {
+        TGame::LoadSprite(fileName, filter, sprite);
+        Assets.Keep(sprite);
+    };
+    load("sprites/font.dat", false, Font);
+    TGame::MakeSpriteGrid(Font, 0, 0, 12, 14, FontGrid);
+    load("sprites/menu_selector.dat", false, Selector);
+    // Filtered, since it is drawn at half size.
+    load("sprites/logo.dat", true, Logo);
+    load("sprites/title.dat", false, Title);
+    load("sprites/characters.dat", false, Characters);
+    load("sprites/copyright.dat", false, Notice);
+    LoadTrackPreview(1);
     TScreen::Load();
 }
-void TMenuScreen::Draw() {}
+
+void TMenuScreen::Unload() {
+    Assets.ReleaseAll();
+    TGame::ReleaseSprite(Preview);
+    TScreen::Unload();
+}
+
+void TMenuScreen::LoadTrackPreview(std::uint8_t track) {
+    SelectedTrack = track;
+    char fileName[32];
+    std::snprintf(fileName, sizeof fileName, "maps/%d.dat", track);
+    Sprite next;
+    TGame::LoadSprite(fileName, false, next);
+    // The old preview goes only once the new one is in, so a failed load leaves the old.
+    TGame::ReleaseSprite(Preview);
+    Preview = next;
+}
+
 void TMenuScreen::Update() {
     ++Tick;
 }
-void TMenuScreen::KeyPressed(GameKey) {}
-void TMenuScreen::LoadTrackPreview(std::uint8_t track) {
-    SelectedTrack = track;
+
+void TMenuScreen::KeyPressed(GameKey key) {
+    switch (key) {
+    case KeyUp:
+    case KeyLeft:
+        Menus->SelectPrevious();
+        break;
+    case KeyDown:
+    case KeyRight:
+        Menus->SelectNext();
+        break;
+    case KeySpace:
+    case KeyReturn:
+        Menus->Choose();
+        break;
+    case KeyEscape:
+        Menus->Back();
+        break;
+    default:
+        break;
+    }
+}
+
+void TMenuScreen::DrawSideBands() const {
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
+    glBegin(GL_QUADS);
+    for (const int left : {0, 700}) {
+        glVertex2i(left, 0);
+        glVertex2i(left + 100, 0);
+        glVertex2i(left + 100, 600);
+        glVertex2i(left, 600);
+    }
+    glEnd();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void TMenuScreen::DrawCaptionLine() const {
+    glDisable(GL_TEXTURE_2D);
+    glColor3ub(LineRed, LineGreen, LineBlue);
+    glLineWidth(1.0f);
+    glBegin(GL_LINES);
+    glVertex2i(360, 235);
+    glVertex2i(440, 235);
+    glEnd();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void TMenuScreen::Draw() {
+    // Whatever the previous screen left as the current colour, the menu is drawn opaque.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawSideBands();
+    TGame::DrawSprite(Title, 230, 70);
+    TGame::DrawSprite(Characters, 400, 50);
+    TGame::DrawSpriteRotated(Notice, 400, 550, 0.0f);
+    Menus->DrawItems();
+    DrawCaptionLine();
+
+    // The caption of the menu on show, one and a half times as wide: 266 * 1.5 = 399.
+    const TMenu* const shown = Menus->Current != nullptr ? Menus->Current->Parent : nullptr;
+    if (shown != nullptr) {
+        glPushMatrix();
+        glScalef(1.5f, 1.0f, 1.0f);
+        TGame::DrawTextCentred(FontGrid, 266, 220, shown->Caption);
+        glPopMatrix();
+    }
+
+    // Half size: (40, 1035) lands at (20, 517.5). The main loop resets the transform.
+    glScalef(0.5f, 0.5f, 1.0f);
+    TGame::DrawSprite(Logo, 40, 1035);
 }

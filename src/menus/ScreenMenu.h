@@ -4,6 +4,7 @@
 #include "framework/Framework.h"
 #include "menus/MenuSystem.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -17,6 +18,21 @@ extern std::uint8_t SelectedTrack;
 // MenuScreen, created first when there is none.
 TMenuScreen* GetMenuScreen();
 
+constexpr int TrackCount = 5;
+constexpr int PageLineCount = 10;
+// The help and credits pages, one entry per line, from the top.
+extern const std::array<const char*, PageLineCount> HelpLines;
+extern const std::array<const char*, PageLineCount> CreditsLines;
+
+// The menu's animations, by its Tick. Each runs a whole number of cycles in 256 ticks, so
+// nothing jumps when Tick wraps.
+float PreviewScale(std::uint8_t tick);        // swells between 1.1 and 1.5, twice per 256 ticks
+float PreviewAngle(std::uint8_t tick);        // degrees, one turn per 256 ticks
+std::int32_t SelectorSway(std::uint8_t tick); // pixels right of the centre, -4 to 4
+float SelectorRock(std::uint8_t tick);        // degrees, -4 to 4
+
+// The game's menu tree: five tracks with their pause submenus, the options, the help and
+// credits pages and the exit. It reaches its screen through MenuScreen.
 class TGameMenus : public TMenus {
   public:
     TGameMenus();
@@ -25,20 +41,28 @@ class TGameMenus : public TMenus {
     void BuildTree() override;
     void ItemChosen(TMenu* item) override;
     void DrawItem(TMenu* item) override;
+
+  private:
+    void FlipOption(TMenu& item);
+    void ChooseInTrackMenu(const TMenu& item);
 };
 
+// The hub of the game: it shows the menu, animates its artwork and feeds the game keys to
+// the menu engine. Created by the story's hand-over, it lives to the end of the process.
 class TMenuScreen : public TScreen {
   public:
     TMenuScreen(); // stores itself in MenuScreen
     ~TMenuScreen() override;
 
     void Load() override;
+    void Unload() override;
     void Draw() override;
     void Update() override;
     void FrameUpdate() override {}
     void HandleKeys(HeldKeys) override {}
     void KeyPressed(GameKey key) override;
 
+    // Selects track n: SelectedTrack and Preview change together.
     void LoadTrackPreview(std::uint8_t track);
 
     Sprite Font;
@@ -49,9 +73,11 @@ class TMenuScreen : public TScreen {
     Sprite Characters;
     Sprite Notice;
     std::uint8_t Tick = 0;
-    Sprite Preview;
+    Sprite Preview; // not in Assets: it is replaced as the selection moves
     std::unique_ptr<TGameMenus> Menus;
 
   private:
+    void DrawSideBands() const;
+    void DrawCaptionLine() const;
     AssetOwner Assets;
 };

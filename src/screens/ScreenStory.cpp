@@ -1,16 +1,120 @@
-// The story page (work in progress).
+// The story page: its text, its scrolling and its hand-over to the main menu.
 #include "screens/ScreenStory.h"
 
-const std::array<const char*, StoryLineCount> StoryLines{};
+#include "menus/ScreenMenu.h"
+
+#include <GL/gl.h>
+
+// Two sheep, a borrowed car and a race against the telephone. Each line is one screen
+// line of at most 36 characters; the font knows no apostrophes, so the text needs none.
+const std::array<const char*, StoryLineCount> StoryLines = {
+    "High on the hills above the valley",
+    "lived two sheep, Bramble and Clover.",
+    "Every day they watched the cars race",
+    "along the winding roads below,",
+    "and every night they dreamt of",
+    "nothing but engines and speed.",
+    "One warm morning a shiny red car",
+    "stopped by the gate of their field.",
+    "Its driver climbed out, left the",
+    "engine running and strolled away",
+    "to buy a cup of tea in the village.",
+    "Bramble looked at Clover.",
+    "Clover looked at the car.",
+    "Before anyone could say baa, they",
+    "had squeezed through the fence,",
+    "jumped into the seats and found",
+    "the pedals with their hooves.",
+    "Now they are off at last, racing",
+    "past rivers, rocks and houses,",
+    "with the wind in their wool.",
+    "But the driver will soon be back,",
+    "and when he finds his car gone, he",
+    "will call the police at once.",
+    "The sheep must finish their ride",
+    "and bring the car back to the gate",
+    "before the theft is reported.",
+    "So Clover turns to you and bleats,",
+    "we cannot drive alone, dear friend,",
+    "will you help us?",
+};
+
+namespace {
+
+// Scrolling: one unit of the doubled space every 7 ticks.
+constexpr std::int32_t TicksPerScrollUnit = 7;
+// The column: line i centred at (200, 20 i + 45), the characters' picture below it.
+constexpr std::int32_t ColumnCentreX = 200;
+constexpr std::int32_t FirstLineY = 45;
+constexpr std::int32_t LineStep = 20;
+constexpr std::int32_t CharactersY = 710;
+
+} // namespace
+
+std::int32_t StoryScroll(std::int32_t tick) {
+    if (tick <= StoryStillTicks) {
+        return 0;
+    }
+    // Truncates toward zero, so the first step comes at tick 407, not 401.
+    return (StoryStillTicks - tick) / TicksPerScrollUnit;
+}
 
 TStoryScreen::TStoryScreen() = default;
+
+// Out of line, where TMenuScreen is complete, so Menu can destroy it.
 TStoryScreen::~TStoryScreen() = default;
+
 void TStoryScreen::Load() {
+    const auto load = [this](const char* fileName, Sprite& sprite) {
+        TGame::LoadSprite(fileName, false, sprite);
+        Assets.Keep(sprite);
+    };
+    load("sprites/font.dat", Font);
+    load("sprites/story.dat", Story);
+    load("sprites/characters.dat", Characters);
+    TGame::MakeSpriteGrid(Font, 0, 0, 12, 14, FontGrid);
+    Tick = 0;
     TScreen::Load();
 }
-void TStoryScreen::Draw() {}
+
+void TStoryScreen::Unload() {
+    Assets.ReleaseAll();
+    TScreen::Unload();
+}
+
 void TStoryScreen::Update() {
     ++Tick;
+    if (Tick > StoryLastTick) {
+        HandOver();
+    }
 }
-void TStoryScreen::KeyPressed(GameKey) {}
-void TStoryScreen::HandOver() {}
+
+void TStoryScreen::KeyPressed(GameKey) {
+    HandOver();
+}
+
+void TStoryScreen::HandOver() {
+    // The page is never current again after this, so it hands over only once; the check
+    // keeps a stray second call from destroying the menu it made.
+    if (!Menu) {
+        Menu.reset(new TMenuScreen);
+    }
+    Game->SetScreen(Menu.get());
+}
+
+void TStoryScreen::Draw() {
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The picture at three times its size, standing still above the column.
+    glPushMatrix();
+    glScalef(3.0f, 3.0f, 1.0f);
+    TGame::DrawSprite(Story, 5, 4);
+    glPopMatrix();
+
+    // The column in the doubled space; the main loop resets the transform.
+    glScalef(2.0f, 2.0f, 1.0f);
+    glTranslatef(0.0f, static_cast<float>(StoryScroll(Tick)), 0.0f);
+    for (int i = 0; i < StoryLineCount; ++i) {
+        TGame::DrawTextCentred(FontGrid, ColumnCentreX, LineStep * i + FirstLineY, StoryLines[i]);
+    }
+    TGame::DrawSpriteRotated(Characters, ColumnCentreX, CharactersY, 0.0f);
+}
