@@ -1,22 +1,300 @@
 // What the player's car touches: terrain masks, road surface, traffic; and the effect pool.
+//
+// A car touches the world through its two circles, each tested at eight points on its
+// edge. A point is looked up in the mask of its tile: pure black (alpha 0 after loading)
+// is solid, anything else free. Everything that cannot be looked up safely (outside the
+// track, a cell outside its sheet, a pixel outside its mask, a mask that did not load) is
+// solid and off the road.
 #include "race/ScreenGame.h"
 
-bool TGameScreen::IsDrivable(float, float) const {
+#include "framework/GameMath.h"
+
+#include <SDL/SDL_video.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr std::int32_t WorldSize = TileSize * MapTiles;
+
+// Loaded cells of the sheets: 4 x 4 for terrain, 6 x 4 for roads.
+constexpr std::uint8_t TerrainColumns = 4;
+constexpr std::uint8_t RoadColumns = 6;
+constexpr std::uint8_t SheetRows = 4;
+
+// Scenery codes that carry a mask of their own when they stand on grass.
+constexpr std::uint8_t SceneryTrees = 1;
+constexpr std::uint8_t SceneryRocks = 2;
+constexpr std::uint8_t SceneryHouse = 4;
+constexpr std::uint8_t GroundGrass = 1;
+
+constexpr std::uint8_t EffectStartAlpha = 180;
+constexpr std::int32_t DebrisLife = 40;
+constexpr std::int32_t SkidMarkLife = 10;
+constexpr std::int32_t FadeStep = 4;
+// Damage per unit of speed (rounded) at the moment of contact, and its ceiling.
+constexpr std::int32_t DamagePerSpeed = 5;
+constexpr std::int32_t MaxDamage = 100;
+// A knocked traffic car spins at least this many degrees per tick.
+constexpr float MinSpinRate = 2.0f;
+
+struct TCell {
+    std::int32_t GX = 0;
+    std::int32_t GY = 0;
+    std::int32_t PX = 0;
+    std::int32_t PY = 0;
+};
+
+// The tile and the pixel within it of a world point; false outside the track.
+bool CellOf(float x, float y, TCell& cell) {
+    // Rejects far-off values and NaN before they are rounded.
+    if (!(x > -1.0f && x < WorldSize + 1.0f && y > -1.0f && y < WorldSize + 1.0f)) {
+        return false;
+    }
+    const std::int64_t xi = Round(x);
+    const std::int64_t yi = Round(y);
+    if (xi < 0 || xi >= WorldSize || yi < 0 || yi >= WorldSize) {
+        return false;
+    }
+    cell.GX = static_cast<std::int32_t>(xi / TileSize);
+    cell.GY = static_cast<std::int32_t>(yi / TileSize);
+    cell.PX = static_cast<std::int32_t>(xi % TileSize);
+    cell.PY = static_cast<std::int32_t>(yi % TileSize);
+    return true;
+}
+
+// Whether pixel (x, y) of a mask is free. Bounded by the mask's own surface, so a mask
+// smaller than its sheet, or one that never loaded, reads as solid.
+bool MaskFree(const Sprite& mask, std::int32_t x, std::int32_t y) {
+    const SDL_Surface* surface = mask.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4) {
+        return false;
+    }
+    if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+        return false;
+    }
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    return pixels[static_cast<std::size_t>(y) * surface->pitch + static_cast<std::size_t>(x) * 4 +
+                  3] != 0;
+}
+
+// Whether the point of a cell is free in the mask of a sheet with the given columns.
+bool SheetCellFree(const Sprite& mask, const TTileRef& ref, std::uint8_t columns,
+                   const TCell& cell) {
+    if (ref.Col >= columns || ref.Row >= SheetRows) {
+        return false;
+    }
+    return MaskFree(mask, ref.Col * TileSize + cell.PX, ref.Row * TileSize + cell.PY);
+}
+
+// The offset of point i of a circle of radius r, held as Singles as the tests use them.
+void CirclePoint(std::int32_t i, std::int32_t r, float& ox, float& oy) {
+    const double a = i * 45.0 * Pi / 180.0;
+    ox = static_cast<float>(std::cos(a) * r);
+    oy = static_cast<float>(std::sin(a) * r);
+}
+
+float Distance(float x1, float y1, float x2, float y2) {
+    const float dx = x2 - x1;
+    const float dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool SoundOn() {
+    return Game != nullptr && Game->SoundOn;
+}
+
+} // namespace
+
+bool TGameScreen::IsDrivable(float x, float y) const {
+    TCell cell;
+    if (!CellOf(x, y, cell)) {
+        return false;
+    }
+    const std::uint8_t scenery = Scenery[cell.GX][cell.GY];
+    if (Ground[cell.GX][cell.GY] == GroundGrass) {
+        if (scenery == SceneryTrees) {
+            return MaskFree(TreesOnGrassMask, cell.PX, cell.PY);
+        }
+        if (scenery == SceneryRocks) {
+            return MaskFree(RocksMask, cell.PX, cell.PY);
+        }
+        if (scenery == SceneryHouse) {
+            return MaskFree(HouseMask, cell.PX, cell.PY);
+        }
+    }
+    const TTileRef& terrain = Terrain[cell.GX][cell.GY];
+    if (terrain.Sheet == SheetGrassOnWater) {
+        return SheetCellFree(GrassOnWaterMask, terrain, TerrainColumns, cell);
+    }
+    if (terrain.Sheet == SheetHillsOnGrass) {
+        return SheetCellFree(HillsOnGrassMask, terrain, TerrainColumns, cell);
+    }
+    // Rocks on hills have no mask: solid everywhere, as is any unknown sheet.
     return false;
 }
-bool TGameScreen::IsRoad(float, float) const {
-    return false;
+
+bool TGameScreen::IsRoad(float x, float y) const {
+    TCell cell;
+    if (!CellOf(x, y, cell)) {
+        return false;
+    }
+    const TTileRef& overlay = Overlay[cell.GX][cell.GY];
+    if (overlay.Sheet != SheetRoads) {
+        return false;
+    }
+    return SheetCellFree(RoadsMask, overlay, RoadColumns, cell);
 }
-bool TGameScreen::CheckFront(TCar&) {
-    return false;
+
+bool TGameScreen::RearClear(const TCar& car) const {
+    const std::int32_t r = car.Length / 4;
+    for (std::int32_t i = 0; i < 8; ++i) {
+        float ox = 0.0f;
+        float oy = 0.0f;
+        CirclePoint(i, r, ox, oy);
+        if (!IsDrivable(car.X + car.RearX + ox, car.Y + car.RearY + oy)) {
+            return false;
+        }
+    }
+    return true;
 }
-bool TGameScreen::RearClear(const TCar&) const {
-    return false;
+
+bool TGameScreen::FrontOnRoad(const TCar& car) const {
+    const std::int32_t r = car.Length / 4;
+    for (std::int32_t i = 0; i < 8; ++i) {
+        float ox = 0.0f;
+        float oy = 0.0f;
+        CirclePoint(i, r, ox, oy);
+        if (!IsRoad(car.X + car.FrontX + ox, car.Y + car.FrontY + oy)) {
+            return false;
+        }
+    }
+    return true;
 }
-bool TGameScreen::FrontOnRoad(const TCar&) const {
-    return false;
+
+bool TGameScreen::CheckFront(TCar& car) {
+    const std::int32_t r = car.Length / 4;
+    bool blocked = false;
+    for (std::int32_t i = 0; i < 8 && !blocked; ++i) {
+        float ox = 0.0f;
+        float oy = 0.0f;
+        CirclePoint(i, r, ox, oy);
+        blocked = !IsDrivable(car.X + car.FrontX + ox, car.Y + car.FrontY + oy);
+    }
+
+    if (!blocked) {
+        const float frontX = car.X + car.FrontX;
+        const float frontY = car.Y + car.FrontY;
+        const float rearX = car.X + car.RearX;
+        const float rearY = car.Y + car.RearY;
+        for (std::int32_t t = 0; t < TrafficCount; ++t) {
+            TAutoCar* other = TrafficCars[t].get();
+            if (other == nullptr ||
+                (other->State != AutoNeedsSegment && other->State != AutoDriving)) {
+                continue;
+            }
+            const float otherFrontX = other->X + other->FrontX;
+            const float otherFrontY = other->Y + other->FrontY;
+            const float d1 = Distance(frontX, frontY, otherFrontX, otherFrontY);
+            const float d2 = Distance(rearX, rearY, otherFrontX, otherFrontY);
+            const float d3 =
+                Distance(frontX, frontY, other->X + other->RearX, other->Y + other->RearY);
+            // The rear circles of the two cars are never compared with each other.
+            const float reach = static_cast<float>(Max(r, other->Length / 4));
+            if (d1 <= reach || d2 <= reach || d3 <= reach) {
+                other->SpinDirection = car.Angle;
+                other->SpinRate =
+                    std::fabs(car.Speed) < MinSpinRate ? MinSpinRate : std::fabs(car.Speed);
+                other->SpinTicks = 0;
+                other->State = AutoKnocked;
+                blocked = true;
+                break;
+            }
+        }
+    }
+
+    // Damage is taken once per contact, from the speed at the moment it began.
+    if (blocked && !car.Crashed) {
+        car.Damage = car.Damage + DamagePerSpeed * static_cast<std::int32_t>(Round(car.Speed));
+        if (car.Damage > MaxDamage) {
+            car.Damage = MaxDamage;
+        }
+        car.Speed = car.Speed / 4.0f;
+        if (SoundOn()) {
+            TGame::PlaySample(CrashSound, 0);
+        }
+        const std::int32_t x = static_cast<std::int32_t>(Round(car.X));
+        const std::int32_t y = static_cast<std::int32_t>(Round(car.Y));
+        for (int i = 0; i < 5; ++i) {
+            AddEffect(x, y, 128, 128, 128, EffectDebris);
+        }
+        for (int i = 0; i < 5; ++i) {
+            AddEffect(x, y, 255, 255, 255, EffectDebris);
+        }
+    }
+    car.Crashed = blocked;
+    return !blocked;
 }
-void TGameScreen::AddEffect(std::int32_t, std::int32_t, std::uint8_t, std::uint8_t, std::uint8_t,
-                            std::uint8_t) {}
-void TGameScreen::UpdateEffect(TEffect&) {}
-void TGameScreen::AddSkidMarks() {}
+
+void TGameScreen::AddEffect(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g,
+                            std::uint8_t b, std::uint8_t kind) {
+    for (TEffect& effect : Effects) {
+        if (effect.Active) {
+            continue;
+        }
+        effect.Active = true;
+        effect.X = static_cast<float>(x);
+        effect.Y = static_cast<float>(y);
+        effect.R = r;
+        effect.G = g;
+        effect.B = b;
+        effect.A = EffectStartAlpha;
+        effect.Kind = kind;
+        if (kind == EffectDebris) {
+            effect.Life = DebrisLife;
+            // Two draws, x first: each velocity is one of -0.5, -0.4 .. 0.4.
+            effect.VelX = static_cast<float>((Random(10) - 5) / 10.0);
+            effect.VelY = static_cast<float>((Random(10) - 5) / 10.0);
+        } else {
+            effect.Life = SkidMarkLife;
+            effect.VelX = 0.0f;
+            effect.VelY = 0.0f;
+        }
+        return;
+    }
+    // A full pool drops the new effect.
+}
+
+void TGameScreen::UpdateEffect(TEffect& effect) {
+    if (!effect.Active) {
+        return;
+    }
+    effect.X = effect.X + effect.VelX;
+    effect.Y = effect.Y + effect.VelY;
+    effect.Life = effect.Life - 1;
+    if (effect.Life > 0) {
+        return;
+    }
+    // Full opacity for its life, then a fade of 4 per tick until it is freed.
+    if (effect.A - FadeStep > 0) {
+        effect.A = static_cast<std::uint8_t>(effect.A - FadeStep);
+    } else {
+        effect.Active = false;
+    }
+}
+
+void TGameScreen::AddSkidMarks() {
+    const TCar& car = *PlayerCar;
+    const double right = (car.Angle + 45.0) * Pi / 180.0;
+    const double left = (car.Angle + 135.0) * Pi / 180.0;
+    // The rear wheels: behind the car, 45 degrees off its axis on either side.
+    AddEffect(static_cast<std::int32_t>(Round(car.X + std::cos(right) * 10.0)),
+              static_cast<std::int32_t>(Round(car.Y + std::sin(right) * 10.0)), 0, 0, 0,
+              EffectSkidMark);
+    AddEffect(static_cast<std::int32_t>(Round(car.X + std::cos(left) * 11.0)),
+              static_cast<std::int32_t>(Round(car.Y + std::sin(left) * 11.0)), 0, 0, 0,
+              EffectSkidMark);
+}

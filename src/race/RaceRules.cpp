@@ -1,9 +1,222 @@
 // The rules of a race: the player's keys, the order of one tick, the states and the finish.
+//
+// A race is won by bringing the car's centre within FinishRadius of the last waypoint
+// before the time runs out, and lost when the time runs out or the damage reaches 100.
+// Either way the race runs on for EndTicks and then hands back to the menu.
 #include "race/ScreenGame.h"
 
-void TGameScreen::HandleKeys(HeldKeys) {}
-void TGameScreen::Update() {}
-void TGameScreen::KeyPressed(GameKey) {}
+#include "framework/FrameControl.h"
+#include "framework/GameMath.h"
+#include "menus/ScreenMenu.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr HeldKeys HeldAccelerate = 1u << KeyA;
+constexpr HeldKeys HeldBrake = 1u << KeyZ;
+constexpr HeldKeys HeldRight = 1u << KeyRight;
+constexpr HeldKeys HeldLeft = 1u << KeyLeft;
+constexpr HeldKeys HeldEscape = 1u << KeyEscape;
+
+// Ticks of wheel spin started in every tick in which the car stands still on the road.
+constexpr std::int32_t WheelSpinTicks = 100;
+// Ticks the race runs on after it is won or lost.
+constexpr std::int32_t EndTicks = 200;
+// Off the road the car is braked above this speed, which holds it near 1.0.
+constexpr double OffRoadSpeed = 1.0;
+// The view turns by this fraction of the remaining difference per tick.
+constexpr float CameraLag = 100.0f;
+constexpr float PulseStep = 0.2f;
+constexpr std::int32_t MaxDamage = 100;
+
+bool SoundOn() {
+    return Game != nullptr && Game->SoundOn;
+}
+
+void ShowMenu() {
+    if (Game != nullptr) {
+        Game->SetScreen(GetMenuScreen());
+    }
+}
+
+} // namespace
+
+void TGameScreen::HandleKeys(HeldKeys keys) {
+    if (RaceState != StateGetReady) {
+        TCar& car = *PlayerCar;
+        // Accelerate wins over brake when both are held.
+        if ((keys & HeldAccelerate) != 0) {
+            car.Accelerate();
+        } else if ((keys & HeldBrake) != 0) {
+            if (car.Speed > 0.0f) {
+                car.Brake();
+            } else if (RearClear(car)) {
+                // The car cannot start backing into an obstacle.
+                car.Reverse();
+            }
+        }
+        bool skid = false;
+        if ((keys & HeldRight) != 0) {
+            skid = car.SteerRight();
+        }
+        if ((keys & HeldLeft) != 0 && car.SteerLeft()) {
+            skid = true;
+        }
+        if (skid) {
+            AddSkidMarks();
+            if (SoundOn()) {
+                // Restarted in every tick in which the car skids.
+                TGame::PlaySample(SkidSound, 0);
+            }
+        }
+    }
+    // In any state: the race stays loaded and paused behind the menu.
+    if ((keys & HeldEscape) != 0) {
+        ShowMenu();
+    }
+}
+
+void TGameScreen::KeyPressed(GameKey key) {
+    if (key == KeySpace && SoundOn()) {
+        TGame::PlaySample(HornSound, 0);
+    }
+}
+
 bool TGameScreen::AtFinish() const {
-    return false;
+    if (WaypointCount < 1) {
+        return false;
+    }
+    const TWaypoint& last = Waypoints[WaypointCount - 1];
+    const float dx = static_cast<float>(last.X) - PlayerCar->X;
+    const float dy = static_cast<float>(last.Y) - PlayerCar->Y;
+    return std::sqrt(dx * dx + dy * dy) < FinishRadius;
+}
+
+namespace {
+
+// The camera follows the car by a hundredth of the shorter way round per tick.
+float FollowAngle(float camera, float target) {
+    std::int64_t d = Round(static_cast<double>(target) - camera);
+    if (d < 0) {
+        d += 360;
+    }
+    if (d > 180) {
+        d -= 360;
+    }
+    float angle = camera + static_cast<float>(d) / CameraLag;
+    if (!std::isfinite(angle)) {
+        return angle;
+    }
+    while (angle < 0.0f) {
+        angle += 360.0f;
+    }
+    while (angle > 360.0f) {
+        angle -= 360.0f;
+    }
+    return angle;
+}
+
+} // namespace
+
+void TGameScreen::Update() {
+    TCar& car = *PlayerCar;
+
+    // 1. Circles of every car, from the angles they start the tick with.
+    car.UpdateCircles();
+    for (std::int32_t i = 0; i < TrafficCount; ++i) {
+        if (TrafficCars[i]) {
+            TrafficCars[i]->UpdateCircles();
+        }
+    }
+
+    // 2. The player's car.
+    if (car.Reversing) {
+        if (RearClear(car)) {
+            car.Move();
+        } else {
+            car.Reversing = false;
+            car.Brake();
+        }
+    } else if (CheckFront(car)) {
+        if (FrontOnRoad(car)) {
+            if (car.Speed == 0.0f) {
+                SkidCountdown = WheelSpinTicks;
+            }
+        } else if (car.Speed > OffRoadSpeed) {
+            car.Brake();
+        }
+        car.Move();
+    } else {
+        // Blocked: CheckFront has handled the contact; the car neither moves nor turns.
+        car.Brake();
+    }
+
+    // 3. Traffic drives in every state.
+    for (std::int32_t i = 0; i < TrafficCount; ++i) {
+        if (TrafficCars[i]) {
+            TrafficCars[i]->Drive();
+        }
+    }
+
+    // 4. Wheel spin: marks every tick, the sound every tenth.
+    if (SkidCountdown > 0) {
+        AddSkidMarks();
+        if (SkidCountdown % 10 == 9 && SoundOn()) {
+            TGame::PlaySample(SkidSound, 0);
+        }
+        SkidCountdown = SkidCountdown - 1;
+    }
+
+    // 5. Effects.
+    for (TEffect& effect : Effects) {
+        UpdateEffect(effect);
+    }
+
+    // 6. View.
+    CameraAngle = FollowAngle(CameraAngle, car.Angle);
+
+    // 7. Clock and outcome; a later rule overrides an earlier one in the same tick, so a
+    // finish in the tick the time runs out counts, unless the damage also reached 100.
+    if (RaceState == StateGetReady) {
+        TimeLeft = TimeLimit;
+    } else if (RaceState == StateRacing) {
+        const std::uint32_t elapsed = GameClock() - StartTicks;
+        const std::int64_t left = static_cast<std::int64_t>(TimeLimit) - elapsed;
+        if (left <= 0) {
+            TimeLeft = 0;
+            RaceState = StateGameOver;
+            StateCountdown = EndTicks;
+        } else {
+            TimeLeft = static_cast<std::int32_t>(left);
+        }
+        if (AtFinish()) {
+            RaceState = StateFinished;
+            StateCountdown = EndTicks;
+        }
+        if (car.Damage >= MaxDamage) {
+            RaceState = StateGameOver;
+            StateCountdown = EndTicks;
+        }
+    }
+
+    // 8. State step.
+    if (StateCountdown > 0) {
+        StateCountdown = StateCountdown - 1;
+        if (StateCountdown == 0) {
+            if (RaceState == StateGetReady) {
+                RaceState = StateRacing;
+                StartTicks = GameClock();
+            } else if (RaceState == StateFinished || RaceState == StateGameOver) {
+                ShowMenu();
+                // This destroys the race screen, this object included: nothing of it may be
+                // touched from here on.
+                FreeRaceScreen();
+                return;
+            }
+        }
+    }
+
+    // 9.
+    PulsePhase = PulsePhase + PulseStep;
 }
