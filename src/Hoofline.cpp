@@ -1,2 +1,79 @@
-// Program entry (placeholder until the shell lands).
-int main() { return 0; }
+// Program entry: checks the installation, creates the game and its first screen, runs
+// the game, and reports any error that ends it.
+#include "framework/DataKeys.h"
+#include "framework/Framework.h"
+#include "screens/ScreenIntro.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+// The start-up failures RunGame reports as result codes, as messages.
+const char* RunGameFailure(std::uint8_t result) {
+    switch (result) {
+    case 1:
+        return "Could not initialise SDL";
+    case 2:
+        return "Could not initialise OpenGL";
+    case 3:
+        return "Video mode not available";
+    default:
+        return "Could not start the game";
+    }
+}
+
+void CheckInstallation() {
+    if (DataFileChecksum("sprites/copyright.dat") != DataKeys::Expected) {
+        throw EGameError("Installation invalid");
+    }
+}
+
+// The one game, reachable through Game for exactly as long as it lives.
+class GameInstance {
+  public:
+    GameInstance() { Game = &Instance; }
+    ~GameInstance() { Game = nullptr; }
+    GameInstance(const GameInstance&) = delete;
+    GameInstance& operator=(const GameInstance&) = delete;
+    TGame Instance;
+};
+
+int RunProgram() {
+    // Nothing else is set up before the installation check.
+    CheckInstallation();
+    std::uint8_t result = 0;
+    {
+        GameInstance game;
+        // Declared after the game, so the screens go first: they may still reach Game.
+        const ScreenOwner<TIntroScreen> intro(new TIntroScreen());
+        result = game.Instance.RunGame(intro.get());
+    }
+    if (result != 0) {
+        throw EGameError(RunGameFailure(result));
+    }
+    return 0;
+}
+
+// There is no message box on this platform: the report goes to standard error, ending
+// with a full stop like a sentence.
+void ReportError(std::string message) {
+    if (!message.empty() && message.back() != '.') {
+        message += '.';
+    }
+    std::fprintf(stderr, "Application Error: %s\n", message.c_str());
+}
+
+} // namespace
+
+int main() {
+    try {
+        return RunProgram();
+    } catch (const std::exception& error) {
+        ReportError(error.what());
+    } catch (...) {
+        ReportError("Unknown error");
+    }
+    return 1;
+}

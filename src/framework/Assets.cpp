@@ -1,10 +1,212 @@
 // Turning data files into textures, kept surfaces and sound chunks, and releasing them.
+//
+// Every image becomes a 32-bit RGBA surface (bytes in memory red, green, blue, alpha) in
+// which pure black is transparent; the surface stays with the sprite because the race
+// reads its alpha bytes for collisions. Buffers are checked before SDL decodes them, and a
+// refused or undecodable buffer counts as an empty file: the sprite is left untouched, the
+// chunk is null.
+#include "framework/AssetCheck.h"
 #include "framework/Framework.h"
 
-void TGame::LoadSprite(const std::string&, bool, Sprite&) {}
-void TGame::LoadSpriteCell(const std::string&, std::int32_t, std::int32_t, std::int32_t,
-                           std::int32_t, Sprite&) {}
-void TGame::LoadSpriteSheet(const std::string&, std::int32_t, std::int32_t, SpriteSheet&) {}
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+#include <algorithm>
+#include <set>
+
+#ifndef GL_CLAMP_TO_EDGE
+#define GL_CLAMP_TO_EDGE 0x812F
+#endif
+
+namespace {
+
+// The kept surface's channel masks: on a little-endian machine each pixel is the bytes
+// R, G, B, A, which is what glTexImage2D with GL_RGBA reads.
+constexpr Uint32 RedMask = 0x000000FF;
+constexpr Uint32 GreenMask = 0x0000FF00;
+constexpr Uint32 BlueMask = 0x00FF0000;
+constexpr Uint32 AlphaMask = 0xFF000000;
+
+// Sheets are cut into cells of this size.
+constexpr std::int32_t SheetCell = 64;
+constexpr std::int32_t SheetMax = 8;
+
+// Frees a surface SDL gave us when the owner goes out of scope, unless released.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The image in the buffer, or null when the checker refuses it or SDL cannot decode it.
+SurfacePtr DecodeBmp(const std::vector<std::uint8_t>& buffer) {
+    if (buffer.empty() || !BmpLooksSafe(buffer.data(), buffer.size())) {
+        return nullptr;
+    }
+    // SDL_RWFromMem takes a non-const pointer but only reads through it.
+    SDL_RWops* stream =
+        SDL_RWFromMem(const_cast<std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()));
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    return SurfacePtr(SDL_LoadBMP_RW(stream, 1));
+}
+
+// The decoded image's format with 32 bits per pixel and the RGBA masks.
+SDL_PixelFormat RgbaFormatLike(const SDL_PixelFormat& source) {
+    SDL_PixelFormat format = source;
+    format.palette = nullptr;
+    format.BitsPerPixel = 32;
+    format.BytesPerPixel = 4;
+    format.Rloss = format.Gloss = format.Bloss = format.Aloss = 0;
+    format.Rshift = 0;
+    format.Gshift = 8;
+    format.Bshift = 16;
+    format.Ashift = 24;
+    format.Rmask = RedMask;
+    format.Gmask = GreenMask;
+    format.Bmask = BlueMask;
+    format.Amask = AlphaMask;
+    return format;
+}
+
+// Pure opaque black becomes transparent black; every other pixel keeps its value.
+void ApplyColourKey(SDL_Surface& surface) {
+    const Uint32 opaqueBlack = SDL_MapRGBA(surface.format, 0, 0, 0, 255);
+    const Uint32 clearBlack = SDL_MapRGBA(surface.format, 0, 0, 0, 0);
+    auto* const bytes = static_cast<std::uint8_t*>(surface.pixels);
+    for (int y = 0; y < surface.h; ++y) {
+        auto* const row =
+            reinterpret_cast<Uint32*>(bytes + static_cast<std::ptrdiff_t>(y) * surface.pitch);
+        std::replace(row, row + surface.w, opaqueBlack, clearBlack);
+    }
+}
+
+// A texture of the surface's exact size, uploaded once, with no mipmaps.
+GLuint MakeTexture(const SDL_Surface& surface, bool filter) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint filtering = filter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtering);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtering);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Rows are pitch bytes apart; for 4-byte pixels that is always the width times 4.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface.w, surface.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 surface.pixels);
+    return texture;
+}
+
+// Hands the keyed surface over to a sprite, with its texture.
+Sprite MakeSprite(SurfacePtr keyed, bool filter) {
+    Sprite sprite;
+    sprite.Texture = MakeTexture(*keyed, filter);
+    sprite.Width = keyed->w;
+    sprite.Height = keyed->h;
+    sprite.Surface = keyed.release();
+    return sprite;
+}
+
+// One cell of the decoded image as a kept surface. The cell starts transparent black, so
+// the part of a rectangle that reaches past the image stays transparent; copied pixels get
+// alpha 255, since the decoded image has no alpha of its own.
+SurfacePtr CutCell(SDL_Surface& image, std::int32_t column, std::int32_t row, std::int32_t w,
+                   std::int32_t h) {
+    SurfacePtr cell(
+        SDL_CreateRGBSurface(image.flags, w, h, 32, RedMask, GreenMask, BlueMask, AlphaMask));
+    if (cell == nullptr) {
+        return nullptr;
+    }
+    SDL_Rect source{static_cast<Sint16>(column * w), static_cast<Sint16>(row * h),
+                    static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_Rect target{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_UpperBlit(&image, &source, cell.get(), &target);
+    // The cell is made in the kept format already, so converting it again would only copy
+    // it; the colour key is all that is left to do.
+    ApplyColourKey(*cell);
+    return cell;
+}
+
+// A cell size and position that SDL's 16-bit rectangles can hold; others make no sprite.
+bool CellFits(std::int32_t column, std::int32_t row, std::int32_t w, std::int32_t h) {
+    constexpr std::int64_t Limit = 32767;
+    return w > 0 && h > 0 && w <= Limit && h <= Limit && column >= 0 && row >= 0 &&
+           static_cast<std::int64_t>(column) * w <= Limit &&
+           static_cast<std::int64_t>(row) * h <= Limit;
+}
+
+bool MixerOpen() {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
+// Textures belong to the GL context, which goes with SDL video: once SDL has shut video
+// down there is nothing left to delete.
+bool GlContextAlive() {
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetVideoSurface() != nullptr;
+}
+
+} // namespace
+
+void TGame::LoadSprite(const std::string& fileName, bool filter, Sprite& sprite) {
+    const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
+    const SurfacePtr image = DecodeBmp(buffer);
+    if (image == nullptr) {
+        return;
+    }
+    SDL_PixelFormat format = RgbaFormatLike(*image->format);
+    SurfacePtr converted(SDL_ConvertSurface(image.get(), &format, 0));
+    if (converted == nullptr) {
+        return;
+    }
+    ApplyColourKey(*converted);
+    sprite = MakeSprite(std::move(converted), filter);
+}
+
+void TGame::LoadSpriteCell(const std::string& fileName, std::int32_t column, std::int32_t row,
+                           std::int32_t cellWidth, std::int32_t cellHeight, Sprite& sprite) {
+    const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
+    const SurfacePtr image = DecodeBmp(buffer);
+    if (image == nullptr || !CellFits(column, row, cellWidth, cellHeight)) {
+        return;
+    }
+    SurfacePtr cell = CutCell(*image, column, row, cellWidth, cellHeight);
+    if (cell != nullptr) {
+        sprite = MakeSprite(std::move(cell), true);
+    }
+}
+
+void TGame::LoadSpriteSheet(const std::string& fileName, std::int32_t columns, std::int32_t rows,
+                            SpriteSheet& sheet) {
+    // A sheet has 8 x 8 entries; larger counts would write past them.
+    columns = std::min(columns, SheetMax);
+    rows = std::min(rows, SheetMax);
+    if (columns <= 0 || rows <= 0) {
+        return;
+    }
+    // The file is read and decoded once and every cell cut from the one image: the same
+    // textures and surfaces as loading each cell on its own, without reading the file
+    // columns x rows times.
+    const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
+    const SurfacePtr image = DecodeBmp(buffer);
+    if (image == nullptr) {
+        return;
+    }
+    for (std::int32_t r = 0; r < rows; ++r) {
+        for (std::int32_t c = 0; c < columns; ++c) {
+            SurfacePtr cell = CutCell(*image, c, r, SheetCell, SheetCell);
+            if (cell != nullptr) {
+                sheet[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] =
+                    MakeSprite(std::move(cell), true);
+            }
+        }
+    }
+}
+
 void TGame::MakeSpriteGrid(const Sprite& sprite, std::int32_t originX, std::int32_t originY,
                            std::int32_t cellWidth, std::int32_t cellHeight, SpriteGrid& grid) {
     grid.Image = sprite;
@@ -13,32 +215,111 @@ void TGame::MakeSpriteGrid(const Sprite& sprite, std::int32_t originX, std::int3
     grid.CellWidth = cellWidth;
     grid.CellHeight = cellHeight;
 }
-void TGame::LoadSound(const std::string&, std::int32_t channel, SoundSample& sample) {
+
+void TGame::LoadSound(const std::string& fileName, std::int32_t channel, SoundSample& sample) {
+    const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
     sample.Channel = channel;
     sample.Chunk = nullptr;
+    if (buffer.empty() || !WavLooksSafe(buffer.data(), buffer.size())) {
+        return;
+    }
+    SDL_RWops* stream =
+        SDL_RWFromMem(const_cast<std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()));
+    if (stream != nullptr) {
+        // Without an open device the mixer gives no chunk; the sample then plays silence.
+        sample.Chunk = Mix_LoadWAV_RW(stream, 1);
+    }
 }
+
 void TGame::ReleaseSprite(Sprite& sprite) {
+    if (sprite.Texture != 0 && GlContextAlive()) {
+        const GLuint texture = sprite.Texture;
+        glDeleteTextures(1, &texture);
+    }
+    if (sprite.Surface != nullptr) {
+        SDL_FreeSurface(sprite.Surface);
+    }
     sprite = Sprite();
 }
+
 void TGame::ReleaseSound(SoundSample& sample) {
+    if (sample.Chunk != nullptr) {
+        // Mix_FreeChunk halts any channel still playing this chunk before freeing it.
+        Mix_FreeChunk(sample.Chunk);
+    }
     sample.Chunk = nullptr;
 }
-void TGame::PlaySample(const SoundSample&, int) {}
-void TGame::SetSampleVolume(const SoundSample&, int) {}
+
+void TGame::PlaySample(const SoundSample& sample, int loops) {
+    if (sample.Chunk != nullptr) {
+        Mix_PlayChannelTimed(sample.Channel, sample.Chunk, loops, -1);
+    }
+}
+
+void TGame::SetSampleVolume(const SoundSample& sample, int volume) {
+    if (sample.Chunk != nullptr) {
+        Mix_VolumeChunk(sample.Chunk, volume);
+    }
+}
 
 AssetOwner::~AssetOwner() {
     ReleaseAll();
 }
+
 const Sprite& AssetOwner::Keep(const Sprite& sprite) {
+    if (sprite.Texture != 0 || sprite.Surface != nullptr) {
+        Sprites.push_back(sprite);
+    }
     return sprite;
 }
+
 const SpriteSheet& AssetOwner::Keep(const SpriteSheet& sheet) {
+    for (const auto& column : sheet) {
+        for (const Sprite& sprite : column) {
+            Keep(sprite);
+        }
+    }
     return sheet;
 }
+
 const SoundSample& AssetOwner::Keep(const SoundSample& sample) {
+    if (sample.Chunk != nullptr) {
+        Chunks.push_back(sample.Chunk);
+    }
     return sample;
 }
+
 void AssetOwner::ReleaseAll() {
+    // Copies of a record share its texture and surface, so the same one may have been
+    // kept twice: each is freed once.
+    std::set<std::uint32_t> textures;
+    std::set<SDL_Surface*> surfaces;
+    for (const Sprite& sprite : Sprites) {
+        if (sprite.Texture != 0) {
+            textures.insert(sprite.Texture);
+        }
+        if (sprite.Surface != nullptr) {
+            surfaces.insert(sprite.Surface);
+        }
+    }
+    if (GlContextAlive()) {
+        for (const std::uint32_t texture : textures) {
+            const GLuint name = texture;
+            glDeleteTextures(1, &name);
+        }
+    }
+    for (SDL_Surface* const surface : surfaces) {
+        SDL_FreeSurface(surface);
+    }
+    const std::set<Mix_Chunk*> chunks(Chunks.begin(), Chunks.end());
+    if (!chunks.empty() && MixerOpen()) {
+        // A channel may be playing a record of the screen's own that points into one of
+        // these chunks (the race's engine window), which Mix_FreeChunk would not notice.
+        Mix_HaltChannel(-1);
+    }
+    for (Mix_Chunk* const chunk : chunks) {
+        Mix_FreeChunk(chunk);
+    }
     Sprites.clear();
     Chunks.clear();
 }

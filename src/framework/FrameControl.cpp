@@ -79,3 +79,16 @@ std::int32_t TFrameController::TicksDue() {
     LastTime = now - static_cast<std::uint32_t>(Remainder);
     return ticks;
 }
+
+std::int32_t TFrameController::MillisecondsToNextTick() const {
+    if (!Running) {
+        return 0;
+    }
+    const std::int32_t elapsed = static_cast<std::int32_t>(Clock() - LastTime);
+    if (elapsed < 0) {
+        // The clock went back (a test's clock, say): a whole tick from LastTime at most.
+        return TickLength;
+    }
+    const std::int32_t left = TickLength - elapsed;
+    return left > 0 ? left : 0;
+}

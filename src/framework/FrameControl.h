@@ -29,6 +29,9 @@ class TFrameController {
     void Start();
     void Stop();
     std::int32_t TicksDue();
+    // Milliseconds until the next whole tick falls due, from 0 (due now, or the
+    // controller is stopped) to TickLength.
+    std::int32_t MillisecondsToNextTick() const;
 
   private:
     ClockSource Clock;

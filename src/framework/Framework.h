@@ -177,6 +177,19 @@ class TGame {
                          const std::string& text);
     static void DrawTextCentred(const SpriteGrid& grid, std::int32_t cx, std::int32_t cy,
                                 const std::string& text);
+
+    // Screen space as every Draw and the loading frame expect it: projection 800 x 600
+    // with the origin at the top-left and y downward, model-view identity, colour buffer
+    // cleared.
+    static void PrepareFrame();
+
+  private:
+    void OpenAudio();
+    void ShowLoadingFrame() const;
+    void HandleEvents(const std::uint8_t* keyState);
+    HeldKeys ReadHeldKeys(const std::uint8_t* keyState) const;
+    void RunTicks(std::int32_t ticks, HeldKeys keys);
+    void DrawFrame();
 };
 
 // The one game, created by the program entry before anything else runs.

@@ -1,16 +1,133 @@
-// The one game: construction, start-up, screen switching and shutdown.
+// The one game: construction, start-up of SDL, audio and the OpenGL window, screen
+// switching with its loading frame, and shutdown.
 #include "framework/Framework.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
 
 TGame* Game = nullptr;
 bool DebugOverlay = false;
 
+namespace {
+
+constexpr int ScreenWidth = 800;
+constexpr int ScreenHeight = 600;
+constexpr int ScreenBpp = 16;
+
+// The mixer device: 22050 Hz, signed 8-bit samples, stereo, 4096-sample chunks. The
+// mixer keeps its default of 8 channels, 0 to 7.
+constexpr int MixFrequency = 22050;
+constexpr Uint16 MixFormat = AUDIO_S8;
+constexpr int MixChannels = 2;
+constexpr int MixChunkSize = 4096;
+constexpr int MixerChannelCount = 8;
+
+enum RunResult : std::uint8_t {
+    RunOk = 0,
+    RunNoSdl = 1,
+    RunNoOpenGl = 2, // never given: GL and GLU are linked, not loaded at run time
+    RunNoVideoMode = 3,
+};
+
+void RequestGlBuffer() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Vertical sync: on a real desktop the swap then waits for the display instead of
+    // drawing thousands of identical frames a second.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+}
+
+// The window must be 800 x 600. We ask for 16 bits per pixel, but an OpenGL window gets
+// the desktop's depth, and a 24-bit desktop gives 32 bits per pixel: any of 16, 24 and
+// 32 will do, since nothing reads the window's pixels directly.
+bool VideoModeUsable(const SDL_Surface* surface) {
+    if (surface == nullptr || surface->w != ScreenWidth || surface->h != ScreenHeight ||
+        surface->format == nullptr) {
+        return false;
+    }
+    const int bpp = surface->format->BitsPerPixel;
+    return bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+// The drawing state that holds for the whole run; the clear colour stays black.
+void SetRunDrawingState() {
+    glViewport(0, 0, ScreenWidth, ScreenHeight);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void HaltAllChannels() {
+    // Without an open mixer there are no channels and each call does nothing.
+    for (int channel = 0; channel < MixerChannelCount; ++channel) {
+        Mix_HaltChannel(channel);
+    }
+}
+
+} // namespace
+
+void TGame::PrepareFrame() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, ScreenWidth, ScreenHeight, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 TGame::TGame() : KeyCodes{273, 274, 276, 275, 97, 122, 32, 13, 27} {}
 
-TGame::~TGame() = default;
+TGame::~TGame() {
+    // The loading image is the game's own; nothing else of it is left by now.
+    ReleaseSprite(LoadingImage);
+}
 
 std::uint8_t TGame::RunGame(TScreen* firstScreen) {
-    SetScreen(firstScreen);
-    return 0;
+    std::uint8_t result = RunOk;
+    if (SDL_Init(SDL_INIT_VIDEO) == -1) {
+        result = RunNoSdl;
+    }
+    // The settings are read whatever happened so far, and saved back at the end.
+    LoadSettings();
+    if (result == RunOk) {
+        OpenAudio();
+        if (!AudioAvailable) {
+            SoundOn = false;
+            MusicOn = false;
+        }
+        RequestGlBuffer();
+        const Uint32 flags = SDL_OPENGL | (Fullscreen ? SDL_FULLSCREEN : 0);
+        VideoSurface = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenBpp, flags);
+        if (!VideoModeUsable(VideoSurface)) {
+            result = RunNoVideoMode;
+        }
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_WM_SetCaption("Woolrun", nullptr);
+        if (result == RunOk) {
+            // Errors from here on are not caught: they leave RunGame at once, without
+            // SDL_Quit or SaveSettings, for the program entry to report.
+            LoadSprite("loading.dat", false, LoadingImage);
+            SetRunDrawingState();
+            SetScreen(firstScreen);
+            MainLoop();
+        }
+        VideoSurface = nullptr; // goes with SDL_Quit
+        SDL_Quit();
+    }
+    SaveSettings();
+    return result;
+}
+
+void TGame::OpenAudio() {
+    AudioAvailable = SDL_InitSubSystem(SDL_INIT_AUDIO) != -1;
+    if (AudioAvailable && Mix_OpenAudio(MixFrequency, MixFormat, MixChannels, MixChunkSize) == -1) {
+        AudioAvailable = false;
+    }
 }
 
 void TGame::SetScreen(TScreen* screen) {
@@ -18,8 +135,22 @@ void TGame::SetScreen(TScreen* screen) {
         CurrentScreen->Leave();
     }
     CurrentScreen = screen;
+    // All sound and music stop at every switch, also when the new screen is loaded.
+    HaltAllChannels();
+    if (screen == nullptr) {
+        return;
+    }
     if (!screen->Loaded) {
+        ShowLoadingFrame();
         screen->Load();
     }
     screen->Enter();
+}
+
+void TGame::ShowLoadingFrame() const {
+    PrepareFrame();
+    glColor3f(1, 1, 1);
+    DrawSpriteRotated(LoadingImage, ScreenWidth / 2, ScreenHeight / 2, 0);
+    // The loading frame stays on display while the screen loads.
+    SDL_GL_SwapBuffers();
 }

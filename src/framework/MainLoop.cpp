@@ -1,6 +1,133 @@
-// The main loop: events, frame update, fixed ticks, drawing.
+// The main loop: each pass handles the pending events, runs the screen's FrameUpdate,
+// every logic tick that has fallen due, and draws one frame.
+#include "framework/FrameControl.h"
 #include "framework/Framework.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+namespace {
+
+// 60 asked for gives 16 ms ticks (1000 div 60), so logic really runs 62.5 ticks a second.
+constexpr std::int32_t TickRate = 60;
+
+// Left Ctrl + left Alt + d toggles the race's debug overlay.
+constexpr int DebugKey = SDLK_d;
+constexpr int DebugCtrl = SDLK_LCTRL;
+constexpr int DebugAlt = SDLK_LALT;
+
+// Events that end a wait early: a key press must reach KeyPressed at once, and closing
+// the window must not wait. Mouse motion and the like can wait for the next pass.
+constexpr Uint32 WakeEvents = SDL_EVENTMASK(SDL_KEYDOWN) | SDL_EVENTMASK(SDL_QUIT);
+
+bool WakeEventPending() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, WakeEvents) > 0;
+}
+
+// The world changes only in ticks. When the frame on display already shows the latest
+// tick, another frame before the next tick would be the same picture, so wait for the
+// tick instead of drawing it again (without vertical sync the loop would otherwise burn a
+// core). A key press or quit event ends the wait, so input is never held back.
+void WaitForNextTick(const TFrameController& frames) {
+    const std::int32_t wait = frames.MillisecondsToNextTick();
+    // Measured on SDL's own clock as well, so the wait ends even when a test's game
+    // clock stands still.
+    const Uint32 start = SDL_GetTicks();
+    while (static_cast<std::int32_t>(SDL_GetTicks() - start) < wait &&
+           frames.MillisecondsToNextTick() > 0 && !WakeEventPending()) {
+        SDL_Delay(1);
+    }
+}
+
+} // namespace
 
 void TGame::MainLoop() {
     QuitRequested = false;
+    // SDL keeps this array, indexed by key code, current while events are polled.
+    const Uint8* const keyState = SDL_GetKeyState(nullptr);
+    TFrameController frames(TickRate);
+    frames.SetRunning(true);
+    bool frameShowsLatestTick = false;
+    while (!QuitRequested) {
+        if (frameShowsLatestTick) {
+            WaitForNextTick(frames);
+        }
+        HandleEvents(keyState);
+        const HeldKeys held = ReadHeldKeys(keyState);
+        if (CurrentScreen != nullptr) {
+            // Per-frame work (the engine sound) must not stop the game when it fails once.
+            try {
+                CurrentScreen->FrameUpdate();
+            } catch (...) {
+            }
+        }
+        RunTicks(frames.TicksDue(), held);
+        DrawFrame();
+        SDL_GL_SwapBuffers();
+        frameShowsLatestTick = true;
+    }
+}
+
+void TGame::HandleEvents(const std::uint8_t* keyState) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            // The pass in progress still runs to its end.
+            QuitRequested = true;
+        } else if (event.type == SDL_KEYDOWN) {
+            const int code = event.key.keysym.sym;
+            if (code == DebugKey && keyState[DebugCtrl] != 0 && keyState[DebugAlt] != 0) {
+                DebugOverlay = !DebugOverlay;
+            }
+            // Errors from KeyPressed are not caught: they end the game. The current
+            // screen is looked up for every call, as a press may switch screens.
+            for (int key = 0; key < GameKeyCount; ++key) {
+                if (KeyCodes[static_cast<std::size_t>(key)] == code && CurrentScreen != nullptr) {
+                    CurrentScreen->KeyPressed(static_cast<GameKey>(key));
+                }
+            }
+        }
+    }
+}
+
+HeldKeys TGame::ReadHeldKeys(const std::uint8_t* keyState) const {
+    HeldKeys held = 0;
+    for (int key = 0; key < GameKeyCount; ++key) {
+        if (keyState[KeyCodes[static_cast<std::size_t>(key)]] == 1) {
+            held = static_cast<HeldKeys>(held | (1u << key));
+        }
+    }
+    return held;
+}
+
+void TGame::RunTicks(std::int32_t ticks, HeldKeys keys) {
+    // No cap: ticks that fell due while a screen loaded all run now, one after another.
+    for (std::int32_t tick = 0; tick < ticks; ++tick) {
+        if (CurrentScreen == nullptr) {
+            return;
+        }
+        // HandleKeys is not protected: an error there ends the game.
+        CurrentScreen->HandleKeys(keys);
+        // Update's errors are dropped: one bad tick must not end a race.
+        try {
+            if (CurrentScreen != nullptr) {
+                CurrentScreen->Update();
+            }
+        } catch (...) {
+        }
+    }
+}
+
+void TGame::DrawFrame() {
+    PrepareFrame();
+    if (CurrentScreen == nullptr) {
+        return;
+    }
+    // A frame that fails to draw is dropped; the next pass draws again.
+    try {
+        CurrentScreen->Draw();
+    } catch (...) {
+    }
 }
