@@ -55,6 +55,14 @@ std::int32_t EngineLevel(float speed) {
     return static_cast<std::int32_t>(Round(level));
 }
 
+// Whether the mixer is open: SDL_mixer's channel calls are not safe once it has closed.
+bool MixerOpen() {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
 } // namespace
 
 TGameScreen::TGameScreen() : PlayerCar(std::make_unique<TCar>(16, 28)) {
@@ -69,7 +77,7 @@ TGameScreen::TGameScreen() : PlayerCar(std::make_unique<TCar>(16, 28)) {
 
 TGameScreen::~TGameScreen() {
     // The mixer may still be looping EngineLoop, a member about to go.
-    if (EngineLoop.abuf != nullptr) {
+    if (EngineLoop.abuf != nullptr && MixerOpen()) {
         Mix_HaltChannel(EngineSound.Channel);
     }
     // A race destroyed without DestroyScreen (a test's own object) must not stay current.
@@ -171,8 +179,10 @@ void TGameScreen::Enter() {
 }
 
 void TGameScreen::Leave() {
-    Mix_HaltChannel(Music.Channel);
-    Mix_HaltChannel(EngineSound.Channel);
+    if (MixerOpen()) {
+        Mix_HaltChannel(Music.Channel);
+        Mix_HaltChannel(EngineSound.Channel);
+    }
 }
 
 void TGameScreen::FrameUpdate() {

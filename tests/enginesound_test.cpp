@@ -1,0 +1,215 @@
+// The engine loop: which stretch of the engine sample the engine channel loops for a
+// given speed, on synthetic samples, and that entering and leaving the race start and stop
+// it on the mixer.
+#include "race/ScreenGame.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A sample of silence (0x00) with seam bytes (0x80) at the given places. The buffer has
+// one byte more than the chunk says, itself a seam byte, so a search that runs past the
+// end of the sample shows in the result instead of going unnoticed.
+class SyntheticEngine {
+  public:
+    SyntheticEngine(std::uint32_t length, const std::vector<std::uint32_t>& seams)
+        : Bytes(length + 1, 0x00) {
+        for (const std::uint32_t seam : seams) {
+            Bytes.at(seam) = 0x80;
+        }
+        Bytes[length] = 0x80;
+        Chunk.allocated = 0;
+        Chunk.abuf = Bytes.data();
+        Chunk.alen = length;
+        Chunk.volume = 128;
+    }
+    std::vector<Uint8> Bytes;
+    Mix_Chunk Chunk{};
+};
+
+struct WindowCase {
+    const char* Name;
+    std::uint32_t Length;
+    std::vector<std::uint32_t> Seams;
+    std::int32_t Level;
+    std::uint32_t Start;
+    std::uint32_t Len;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowCase& c) {
+    return out << c.Name;
+}
+
+class EngineWindowTest : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(EngineWindowTest, LoopsTheStretchBetweenSeamBytes) {
+    const WindowCase& c = GetParam();
+    SyntheticEngine engine(c.Length, c.Seams);
+    TGameScreen race;
+    race.EngineSound.Chunk = &engine.Chunk;
+    race.InitEngineLoop();
+    race.SetEngineWindow(c.Level);
+    EXPECT_EQ(race.EngineLoop.abuf - engine.Bytes.data(), c.Start);
+    EXPECT_EQ(race.EngineLoop.alen, c.Len);
+    EXPECT_GT(race.EngineLoop.alen, 0u);
+    EXPECT_LE(race.EngineLoop.abuf - engine.Bytes.data() + race.EngineLoop.alen, c.Length);
+    race.EngineSound.Chunk = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineWindowTest,
+                         testing::Values(
+                             // Standstill: the window starts at byte 0, moved on to the first seam;
+                             // it ends just before the seam byte right after the window.
+                             WindowCase{"standstill", 10000, {5, 1500, 2000}, 0, 5, 1995},
+                             // Reversing gives a negative level: the same window as standstill.
+                             WindowCase{"reversing", 10000, {5, 1500, 2000}, -7, 5, 1995},
+                             // The end moves back to the last seam inside the window.
+                             WindowCase{"end trimmed", 10000, {5, 1500}, 0, 5, 1495},
+                             // Level 3 starts 1650 bytes in.
+                             WindowCase{"level steps", 10000, {1650, 3000, 3650}, 3, 1650, 2000},
+                             // Far past the end: pinned to the last 2000 bytes; the end search
+                             // stays inside the sample although the byte after it is a seam.
+                             WindowCase{"past the end", 10000, {8003, 9990}, 100, 8003, 1987},
+                             WindowCase{"huge level", 10000, {8003, 9990}, 2147483647, 8003, 1987},
+                             // A window without any seam byte is looped as it is.
+                             WindowCase{"no seam", 10000, {}, 2, 1100, 2000},
+                             // A seam only at the start: the end stays where the window ends.
+                             WindowCase{"one seam", 10000, {10}, 0, 10, 1990},
+                             // Shorter than one window: the whole sample, seams or not.
+                             WindowCase{"short sample", 1500, {7, 700}, 0, 0, 1500},
+                             WindowCase{"exactly one window", 2000, {4, 1000}, 9, 4, 996}),
+                         [](const testing::TestParamInfo<WindowCase>& info) {
+                             std::string name = info.param.Name;
+                             for (char& ch : name) {
+                                 if (ch == ' ') {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+TEST(EngineLoopTest, InitStartsAtLevelOneWithItsOwnVolume) {
+    SyntheticEngine engine(10000, {600, 2000, 2550});
+    TGameScreen race;
+    race.EngineSound.Chunk = &engine.Chunk;
+    race.InitEngineLoop();
+    EXPECT_EQ(race.EngineLoop.allocated, 0);
+    EXPECT_EQ(race.EngineLoop.volume, 64);
+    EXPECT_EQ(race.EngineLoop.abuf - engine.Bytes.data(), 600);
+    EXPECT_EQ(race.EngineLoop.alen, 1950u);
+    race.EngineSound.Chunk = nullptr;
+}
+
+TEST(EngineLoopTest, FrameUpdateFollowsTheSpeed) {
+    SyntheticEngine engine(400000, {});
+    TGameScreen race;
+    race.EngineSound.Chunk = &engine.Chunk;
+    race.InitEngineLoop();
+    const struct {
+        float Speed;
+        std::int32_t Start;
+    } cases[] = {{0.0f, 0}, {-0.2f, 0}, {0.02f, 1100}, {3.13f, 313 * 550}};
+    for (const auto& c : cases) {
+        race.PlayerCar->Speed = c.Speed;
+        race.FrameUpdate();
+        EXPECT_EQ(race.EngineLoop.abuf - engine.Bytes.data(), c.Start) << "speed " << c.Speed;
+        EXPECT_EQ(race.EngineLoop.alen, 2000u) << "speed " << c.Speed;
+    }
+    race.EngineSound.Chunk = nullptr;
+}
+
+TEST(EngineLoopTest, WithoutASampleNothingHappens) {
+    TGameScreen race;
+    race.InitEngineLoop();
+    race.PlayerCar->Speed = 2.0f;
+    race.FrameUpdate();
+    race.SetEngineWindow(5);
+    EXPECT_EQ(race.EngineLoop.abuf, nullptr);
+    EXPECT_EQ(race.EngineLoop.alen, 0u);
+
+    Mix_Chunk empty{};
+    race.EngineSound.Chunk = &empty;
+    race.InitEngineLoop();
+    race.SetEngineWindow(5);
+    EXPECT_EQ(race.EngineLoop.abuf, nullptr);
+    race.EngineSound.Chunk = nullptr;
+}
+
+// The mixer opened on SDL's dummy audio driver, as the game opens it.
+class MixerTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S8, 2, 4096), 0) << Mix_GetError();
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    void SetUp() override {
+        Game = &Shell;
+        Shell.SoundOn = true;
+        Shell.MusicOn = true;
+    }
+    void TearDown() override { Game = nullptr; }
+
+    TGame Shell;
+};
+
+TEST_F(MixerTest, EnterLoopsTheEngineAndMusicAndLeaveStopsThem) {
+    SyntheticEngine engine(20000, {100, 1900});
+    SyntheticEngine tune(5000, {});
+    TGameScreen race;
+    race.EngineSound = {1, &engine.Chunk};
+    race.Music = {0, &tune.Chunk};
+    race.InitEngineLoop();
+
+    race.Enter();
+    EXPECT_EQ(Mix_Playing(0), 1);
+    EXPECT_EQ(Mix_Playing(1), 1);
+    EXPECT_EQ(Mix_GetChunk(1), &race.EngineLoop);
+
+    // The window moves while the channel loops, as it does every frame.
+    for (int speed = 0; speed < 30; ++speed) {
+        race.PlayerCar->Speed = static_cast<float>(speed) / 10.0f;
+        race.FrameUpdate();
+        SDL_Delay(1);
+    }
+    EXPECT_EQ(Mix_Playing(1), 1);
+
+    race.Leave();
+    EXPECT_EQ(Mix_Playing(0), 0);
+    EXPECT_EQ(Mix_Playing(1), 0);
+    race.EngineSound.Chunk = nullptr;
+    race.Music.Chunk = nullptr;
+}
+
+TEST_F(MixerTest, SettingsOffOrNoSampleStartNothing) {
+    SyntheticEngine engine(20000, {100, 1900});
+    SyntheticEngine tune(5000, {});
+    TGameScreen race;
+    race.EngineSound = {1, &engine.Chunk};
+    race.Music = {0, &tune.Chunk};
+    race.InitEngineLoop();
+
+    Shell.SoundOn = false;
+    Shell.MusicOn = false;
+    race.Enter();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+
+    // With sound on but no engine sample, the empty loop is not started.
+    Shell.SoundOn = true;
+    TGameScreen silent;
+    silent.Enter();
+    EXPECT_EQ(Mix_Playing(1), 0);
+    race.EngineSound.Chunk = nullptr;
+    race.Music.Chunk = nullptr;
+}
+
+} // namespace
