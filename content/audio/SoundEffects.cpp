@@ -1,0 +1,330 @@
+// Synthesis of the engine, crash, skid and horn sounds. Everything is computed from fixed
+// seeds, so two data builds give the same bytes.
+#include "audio/SoundEffects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace content {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double TwoPi = 2.0 * Pi;
+
+// A small generator of our own for noise and jitter; the game's Random has its own state
+// and is no business of the data build.
+class Noise {
+  public:
+    explicit Noise(std::uint32_t seed) : State(seed) {}
+    // Uniform in [-1, 1).
+    double Next() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<double>(State >> 8) / 8388608.0 - 1.0;
+    }
+
+  private:
+    std::uint32_t State;
+};
+
+double Seconds(std::size_t frame) {
+    return static_cast<double>(frame) / SoundRate;
+}
+
+std::size_t Frames(double seconds) {
+    return static_cast<std::size_t>(seconds * SoundRate);
+}
+
+// Scales the signal so that its largest magnitude is peak.
+void Normalise(std::vector<double>& signal, double peak) {
+    double largest = 0.0;
+    for (const double v : signal) {
+        largest = std::max(largest, std::fabs(v));
+    }
+    if (largest <= 0.0) {
+        return;
+    }
+    for (double& v : signal) {
+        v *= peak / largest;
+    }
+}
+
+// A gentle saturation that makes a sound denser and louder without hard clipping.
+void Saturate(std::vector<double>& signal, double drive) {
+    for (double& v : signal) {
+        v = std::tanh(drive * v);
+    }
+}
+
+std::vector<std::int16_t> ToPcm16(const std::vector<double>& signal) {
+    std::vector<std::int16_t> out(signal.size());
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        const double v = std::clamp(signal[i], -1.0, 1.0);
+        out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0));
+    }
+    return out;
+}
+
+// A one-pole low-pass, coefficient from a cut-off frequency.
+class LowPass {
+  public:
+    explicit LowPass(double cutoffHz)
+        : Coefficient(1.0 - std::exp(-TwoPi * cutoffHz / SoundRate)) {}
+    double Filter(double in) {
+        State += Coefficient * (in - State);
+        return State;
+    }
+
+  private:
+    double Coefficient;
+    double State = 0.0;
+};
+
+// ---- Engine ----
+
+constexpr double IdleHz = 68.0; // firing rate at standstill
+constexpr double TopHz = 225.0; // firing rate at the top level
+constexpr int FramesPerLevel = EngineBytesPerLevel / 2;
+// The sweep ends where the window of the top level ends; top revs then hold for a while
+// (the intro plays the sample once while its car crosses the screen) and fade out.
+constexpr std::size_t SweepFrames =
+    static_cast<std::size_t>(EngineTopLevel) * FramesPerLevel + EngineWindowBytes / 2;
+constexpr std::size_t HoldFrames = SweepFrames + 26000;
+constexpr std::size_t EngineFrames = HoldFrames + 16000;
+// The harmonics reach up to about this frequency, whatever the revs.
+constexpr double EngineBandHz = 3600.0;
+
+double EngineFrequency(std::size_t frame) {
+    const double x = std::min(1.0, static_cast<double>(frame) / SweepFrames);
+    // Slightly faster at first, as an engine picks up revs.
+    return IdleHz + (TopHz - IdleHz) * (0.8 * x + 0.2 * std::sqrt(x));
+}
+
+// The strength of harmonic k of a cycle at frequency f: falling with k, with a broad
+// exhaust resonance around 420 Hz that gives the tone its body.
+double EngineHarmonic(int k, double f) {
+    const double resonance = (k * f - 420.0) / 260.0;
+    return (1.0 + 1.6 * std::exp(-resonance * resonance)) / std::pow(k, 1.05);
+}
+
+// One cycle of N frames. Every harmonic is a negative cosine, so all of them are at their
+// lowest together at frame 0 and nowhere else: the cycle's only minimum, which maps to
+// byte 0. The rest is kept at 1 or above so the minimum stays unique after rounding.
+void AppendEngineCycle(std::vector<std::uint8_t>& out, int n, double f, std::size_t cycle,
+                       double roughness, double gain, Noise& noise) {
+    const int harmonics = std::max(1, std::min(n / 2 - 1, static_cast<int>(EngineBandHz / f)));
+    std::vector<double> amplitude(static_cast<std::size_t>(harmonics) + 1, 0.0);
+    // Cylinders never fire quite alike: a four-cycle pattern of the odd harmonics and a
+    // little per-cycle jitter give the low burble.
+    static constexpr double CylinderPattern[4] = {1.0, 0.78, 0.92, 0.70};
+    double total = 0.0;
+    for (int k = 1; k <= harmonics; ++k) {
+        double a = EngineHarmonic(k, f);
+        if (k % 2 == 1) {
+            a *= 1.0 - roughness * (1.0 - CylinderPattern[cycle % 4]);
+        }
+        a *= 1.0 + 0.3 * roughness * noise.Next();
+        amplitude[static_cast<std::size_t>(k)] = a;
+        total += a;
+    }
+    for (int j = 0; j < n; ++j) {
+        const double phase = TwoPi * j / n;
+        double w = 0.0;
+        for (int k = 1; k <= harmonics; ++k) {
+            w -= amplitude[static_cast<std::size_t>(k)] * std::cos(k * phase);
+        }
+        w /= total;
+        // Exhaust hiss, shaped to vanish at the minimum.
+        w += 0.05 * (1.0 - std::cos(phase)) * noise.Next();
+        const double level = 128.0 + 128.0 * gain * w;
+        if (j == 0 && gain >= 1.0) {
+            out.push_back(0);
+            out.push_back(0);
+            continue;
+        }
+        const auto byte = static_cast<std::uint8_t>(std::clamp(std::lround(level), 1L, 255L));
+        out.push_back(byte);
+        out.push_back(byte);
+    }
+}
+
+// ---- Crash ----
+
+// A metal panel ringing: inharmonic partials, each dying away at its own rate.
+double Clang(double t, double scale) {
+    static constexpr double Partials[][3] = {
+        // frequency, amplitude, decay time
+        {297.0, 0.55, 0.30},  {734.0, 0.45, 0.22},  {1127.0, 0.35, 0.18},
+        {1618.0, 0.30, 0.14}, {2391.0, 0.22, 0.10}, {3147.0, 0.15, 0.07},
+    };
+    double v = 0.0;
+    for (const auto& p : Partials) {
+        v += p[1] * std::exp(-t / p[2]) * std::sin(TwoPi * p[0] * scale * t);
+    }
+    return v;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> MakeEngine() {
+    std::vector<std::uint8_t> out;
+    out.reserve(EngineFrames * 2 + 4096);
+    Noise noise(0x0E17u);
+    std::size_t frame = 0;
+    std::size_t cycle = 0;
+    while (frame < EngineFrames) {
+        const double x = std::min(1.0, static_cast<double>(frame) / SweepFrames);
+        const double roughness = 1.0 - 0.65 * x;
+        const double f = EngineFrequency(frame) * (1.0 + 0.006 * roughness * noise.Next());
+        const int n = static_cast<int>(std::lround(SoundRate / f));
+        double gain = 1.0;
+        if (frame > HoldFrames) {
+            gain = 1.0 - static_cast<double>(frame - HoldFrames) / (EngineFrames - HoldFrames);
+        }
+        AppendEngineCycle(out, n, f, cycle, roughness, gain, noise);
+        frame += static_cast<std::size_t>(n);
+        ++cycle;
+    }
+    return out;
+}
+
+std::vector<std::int16_t> MakeCrash() {
+    const std::size_t frames = Frames(0.85);
+    std::vector<double> signal(frames, 0.0);
+    Noise noise(0xC0A5u);
+    LowPass body(1800.0);
+    LowPass rumble(300.0);
+    double thumpPhase = 0.0;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = Seconds(i);
+        // The thud of the impact, falling in pitch.
+        thumpPhase += TwoPi * (42.0 + 70.0 * std::exp(-t / 0.05)) / SoundRate;
+        double v = 0.9 * std::exp(-t / 0.09) * std::sin(thumpPhase);
+        // Crunch: low-passed noise with a rumble under it.
+        const double n = noise.Next();
+        v += 0.9 * std::exp(-t / 0.16) * body.Filter(n) * 2.5;
+        v += 0.6 * std::exp(-t / 0.3) * rumble.Filter(n) * 4.0;
+        // Two blows on metal, the second a little higher as the panel bends.
+        v += 0.7 * Clang(t, 1.0);
+        if (t > 0.11) {
+            v += 0.45 * Clang(t - 0.11, 1.13);
+        }
+        signal[i] = v * std::min(1.0, t / 0.002);
+    }
+    // Bits of glass and trim falling: short bright grains, fewer and softer over time.
+    for (int grain = 0; grain < 16; ++grain) {
+        const double start = 0.06 + 0.55 * (grain + 0.5 * (noise.Next() + 1.0)) / 16.0;
+        const double pitch = 3200.0 + 1600.0 * noise.Next();
+        const double length = 0.012 + 0.006 * noise.Next();
+        const double loudness = 0.35 * (1.0 - start);
+        const std::size_t first = Frames(start);
+        for (std::size_t i = first; i < std::min(frames, first + Frames(length)); ++i) {
+            const double t = Seconds(i - first);
+            signal[i] += loudness * std::exp(-t / (length / 3.0)) * std::sin(TwoPi * pitch * t) *
+                         (0.6 + 0.4 * noise.Next());
+        }
+    }
+    // Fade the last stretch to silence.
+    const std::size_t fade = Frames(0.15);
+    for (std::size_t i = frames - fade; i < frames; ++i) {
+        signal[i] *= static_cast<double>(frames - i) / fade;
+    }
+    Normalise(signal, 1.0);
+    Saturate(signal, 1.8);
+    Normalise(signal, 0.95);
+    return ToPcm16(signal);
+}
+
+std::vector<std::int16_t> MakeSkid() {
+    constexpr std::size_t Period = SkidLoopFrames;
+    const std::size_t frames = Frames(0.32);
+    // Everything below repeats every Period frames: whole numbers of cycles per period.
+    constexpr double Carrier = 330.0; // cycles per period, about 1780 Hz
+    static constexpr double Wobble[][3] = {
+        // cycles per period, depth (radians), phase
+        {5.0, 1.7, 0.3},
+        {11.0, 1.2, 2.1},
+        {23.0, 0.8, 4.0},
+        {41.0, 0.45, 1.1},
+    };
+    // Road noise: one period of noise, band-passed around the squeal. The filter runs over
+    // three periods so that the one kept is in its steady, periodic state.
+    Noise noise(0x5C1Du);
+    std::vector<double> white(Period);
+    for (double& v : white) {
+        v = noise.Next();
+    }
+    std::vector<double> hiss(Period);
+    {
+        const double centre = TwoPi * 2600.0 / SoundRate;
+        const double radius = 0.93;
+        double y1 = 0.0;
+        double y2 = 0.0;
+        for (std::size_t i = 0; i < 3 * Period; ++i) {
+            const double y =
+                white[i % Period] + 2.0 * radius * std::cos(centre) * y1 - radius * radius * y2;
+            y2 = y1;
+            y1 = y;
+            if (i >= 2 * Period) {
+                hiss[i % Period] = y * (1.0 - radius);
+            }
+        }
+    }
+    std::vector<double> signal(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double p = TwoPi * static_cast<double>(i % Period) / Period;
+        double phase = Carrier * p;
+        for (const auto& w : Wobble) {
+            phase += w[1] * std::sin(w[0] * p + w[2]);
+        }
+        const double tone =
+            std::sin(phase) + 0.35 * std::sin(2.0 * phase) + 0.12 * std::sin(3.0 * phase);
+        const double swell =
+            0.78 + 0.14 * std::sin(7.0 * p + 0.5) + 0.08 * std::sin(17.0 * p + 2.0);
+        signal[i] = swell * tone + 2.2 * hiss[i % Period];
+    }
+    Normalise(signal, 1.0);
+    Saturate(signal, 1.5);
+    Normalise(signal, 0.95);
+    // A millisecond's rise against the click of the very first start; after the loop
+    // stretch, the squeal dies away.
+    const std::size_t rise = 22;
+    for (std::size_t i = 0; i < rise; ++i) {
+        signal[i] *= static_cast<double>(i) / rise;
+    }
+    for (std::size_t i = Period; i < frames; ++i) {
+        const double x = static_cast<double>(i - Period) / (frames - Period);
+        signal[i] *= std::cos(0.5 * Pi * x) * std::cos(0.5 * Pi * x);
+    }
+    return ToPcm16(signal);
+}
+
+std::vector<std::int16_t> MakeHorn() {
+    const std::size_t frames = Frames(0.45);
+    // Two horns a major third apart, as on most cars.
+    static constexpr double Pitches[] = {415.0, 523.0};
+    std::vector<double> signal(frames, 0.0);
+    double phases[2] = {0.0, 0.9};
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = Seconds(i);
+        double v = 0.0;
+        for (int h = 0; h < 2; ++h) {
+            // The diaphragm starts a little sharp and settles.
+            const double f = Pitches[h] * (1.0 + 0.03 * std::exp(-t / 0.015));
+            phases[h] += TwoPi * f / SoundRate;
+            // A band-limited sawtooth: a bright, brassy buzz.
+            for (int k = 1; k * f < 7000.0; ++k) {
+                v += std::sin(k * phases[h]) / k;
+            }
+        }
+        const double attack = std::min(1.0, t / 0.008);
+        const double release = std::min(1.0, (Seconds(frames) - t) / 0.05);
+        signal[i] = 0.5 * v * attack * release;
+    }
+    Saturate(signal, 2.2);
+    Normalise(signal, 0.95);
+    return ToPcm16(signal);
+}
+
+} // namespace content
