@@ -1,0 +1,527 @@
+// Drawing of the race, checked by reading pixels back from a real GL context: tile
+// placement and the choice of tile image, the camera, traffic fading, the instruments,
+// the time and state texts, the minimap and the debug overlay.
+#include "race/ScreenGame.h"
+
+#include "support/TestSupport.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    int R = 0;
+    int G = 0;
+    int B = 0;
+};
+
+bool operator==(const Rgb& a, const Rgb& b) {
+    return a.R == b.R && a.G == b.G && a.B == b.B;
+}
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << c.R << ", " << c.G << ", " << c.B << ")";
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance = 3) {
+    return std::abs(a.R - b.R) <= tolerance && std::abs(a.G - b.G) <= tolerance &&
+           std::abs(a.B - b.B) <= tolerance;
+}
+
+// The colours the debug overlay uses, and nothing else in a race frame comes near.
+bool IsYellow(const Rgb& c) {
+    return c.R > 200 && c.G > 200 && c.B < 60;
+}
+bool IsGreen(const Rgb& c) {
+    return c.G > 200 && c.R < 60 && c.B < 60;
+}
+bool IsBlue(const Rgb& c) {
+    return c.B > 200 && c.R < 60 && c.G < 60;
+}
+bool IsRed(const Rgb& c) {
+    return c.R > 200 && c.G < 60 && c.B < 60;
+}
+
+class Frame {
+  public:
+    explicit Frame(std::vector<std::uint8_t> pixels) : Pixels(std::move(pixels)) {}
+    Rgb At(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * 800 + x) * 4;
+        return {Pixels[i], Pixels[i + 1], Pixels[i + 2]};
+    }
+    int Count(const std::function<bool(const Rgb&)>& test, int x0 = 0, int y0 = 0, int x1 = 800,
+              int y1 = 600) const {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += test(At(x, y)) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+    bool AnyNear(int x, int y, const std::function<bool(const Rgb&)>& test) const {
+        return Count(test, x - 2, y - 2, x + 3, y + 3) > 0;
+    }
+    // Mean position of the pixels that pass the test, inside a box.
+    std::pair<double, double> Centroid(const std::function<bool(const Rgb&)>& test, int x0, int y0,
+                                       int x1, int y1) const {
+        double sx = 0.0;
+        double sy = 0.0;
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (test(At(x, y))) {
+                    sx += x + 0.5;
+                    sy += y + 0.5;
+                    ++n;
+                }
+            }
+        }
+        return n == 0 ? std::make_pair(-1.0, -1.0) : std::make_pair(sx / n, sy / n);
+    }
+    bool SameRegion(const Frame& other, int x0, int y0, int x1, int y1) const {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (!(At(x, y) == other.At(x, y))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+  private:
+    std::vector<std::uint8_t> Pixels;
+};
+
+class RaceDrawTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        DebugOverlay = false;
+        race.Font = MakeFont();
+        TGame::MakeSpriteGrid(race.Font, 0, 0, 12, 14, race.FontGrid);
+        race.RaceState = StateRacing;
+        race.PlayerCar->X = 1000.0f;
+        race.PlayerCar->Y = 1000.0f;
+        race.PlayerCar->Angle = 0.0f;
+        race.CameraAngle = 0.0f;
+    }
+    void TearDown() override {
+        DebugOverlay = false;
+        glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    }
+
+    // A sprite of the given size whose pixels come from a function of (x, y).
+    Sprite MakeSprite(int width, int height,
+                      const std::function<std::array<std::uint8_t, 4>(int, int)>& pixel) {
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const auto p = pixel(x, y);
+                rgba.insert(rgba.end(), p.begin(), p.end());
+            }
+        }
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        textures.push_back(name);
+        Sprite sprite;
+        sprite.Texture = name;
+        sprite.Width = width;
+        sprite.Height = height;
+        return sprite;
+    }
+    Sprite Solid(const Rgb& c, int width = 64, int height = 64) {
+        return MakeSprite(width, height, [c](int, int) {
+            return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(c.R),
+                                               static_cast<std::uint8_t>(c.G),
+                                               static_cast<std::uint8_t>(c.B), 255};
+        });
+    }
+
+    // A font whose 50 glyphs all differ: glyph i has a bar in each of the columns 1 to 6
+    // that stand for the set bits of i, and one in column 8 so that glyph 0 shows too.
+    Sprite MakeFont() {
+        return MakeSprite(120, 70, [](int x, int y) {
+            const int glyph = (y / 14) * 10 + x / 12;
+            const int cx = x % 12;
+            const int cy = y % 14;
+            const bool bit = cx >= 1 && cx <= 6 && ((glyph >> (cx - 1)) & 1) != 0;
+            const bool lit = cy >= 2 && cy <= 11 && (bit || cx == 8);
+            const auto v = static_cast<std::uint8_t>(lit ? 255 : 0);
+            return std::array<std::uint8_t, 4>{v, v, v, v};
+        });
+    }
+
+    Frame Draw() {
+        window.PrepareFrame();
+        race.Draw();
+        return Frame(window.Pixels());
+    }
+
+    TestWindow window;
+    TGameScreen race;
+    std::vector<GLuint> textures;
+};
+
+// At rest the camera doubles the world and puts the car at screen (400, 320): a world point
+// (x, y) shows at (400 + 2 (x - car x), 320 + 2 (y - car y)).
+constexpr int PlayerTileLeft = 320; // tile (15, 15) with the car at (1000, 1000)
+constexpr int PlayerTileTop = 240;
+
+struct TileCase {
+    const char* Name;
+    std::uint8_t Scenery;
+    std::uint8_t Ground;
+    TTileRef Terrain;
+    int Expected; // index into the colour table, or -1 for the cleared background
+};
+
+TEST_F(RaceDrawTest, EachTileShowsItsSceneryOrItsTerrainCell) {
+    const Rgb colours[] = {{200, 40, 40}, {40, 40, 200}, {200, 200, 200}, {120, 60, 20},
+                           {200, 100, 0}, {100, 0, 200}, {0, 120, 120},   {150, 150, 40}};
+    race.TreesOnGrassSprite = Solid(colours[0]);
+    race.TreesOnHillsSprite = Solid(colours[1]);
+    race.RocksSprite = Solid(colours[2]);
+    race.SheepSprite = Solid(colours[3]);
+    race.HouseSprite = Solid(colours[4]);
+    race.GrassOnWaterSheet[1][2] = Solid(colours[5]);
+    race.HillsOnGrassSheet[1][2] = Solid(colours[6]);
+    race.RocksOnHillsSheet[1][2] = Solid(colours[7]);
+    // Left over in the sheet's unused entries: a cell outside the loaded ones must not show.
+    race.GrassOnWaterSheet[4][2] = Solid(colours[0]);
+
+    const TileCase cases[] = {
+        {"trees on grass", 1, 1, {0, 1, 2}, 0},
+        {"trees on hills", 1, 2, {2, 1, 2}, 1},
+        {"rocks", 2, 1, {0, 1, 2}, 2},
+        {"sheep on hills", 3, 2, {1, 1, 2}, 3},
+        {"house", 4, 1, {0, 1, 2}, 4},
+        {"sheep on grass shows terrain", 3, 1, {0, 1, 2}, 5},
+        {"rocks on hills shows terrain", 2, 2, {1, 1, 2}, 6},
+        {"house on hills shows terrain", 4, 2, {2, 1, 2}, 7},
+        {"no scenery", 0, 1, {1, 1, 2}, 6},
+        {"unknown sheet draws grass on water", 0, 0, {9, 1, 2}, 5},
+        {"column past the loaded cells", 0, 0, {0, 4, 2}, -1},
+        {"column past the sheet", 0, 0, {0, 200, 2}, -1},
+        {"row past the sheet", 0, 0, {1, 1, 77}, -1},
+    };
+    for (const TileCase& c : cases) {
+        race.Scenery[15][15] = c.Scenery;
+        race.Ground[15][15] = c.Ground;
+        race.Terrain[15][15] = c.Terrain;
+        const Frame frame = Draw();
+        const Rgb expected = c.Expected < 0 ? Rgb{} : colours[c.Expected];
+        EXPECT_EQ(frame.At(PlayerTileLeft + 64, PlayerTileTop + 64), expected) << c.Name;
+        // The tile spans 128 screen pixels from its corner.
+        EXPECT_EQ(frame.At(PlayerTileLeft + 1, PlayerTileTop + 1), expected) << c.Name;
+        EXPECT_EQ(frame.At(PlayerTileLeft + 126, PlayerTileTop + 126), expected) << c.Name;
+    }
+}
+
+TEST_F(RaceDrawTest, RoadCellIsDrawnOverTheTile) {
+    const Rgb trees{40, 40, 200};
+    const Rgb road{90, 90, 90};
+    race.TreesOnHillsSprite = Solid(trees);
+    // A road cell opaque on its left half only.
+    race.RoadsSheet[5][0] = MakeSprite(64, 64, [road](int x, int) {
+        return std::array<std::uint8_t, 4>{
+            static_cast<std::uint8_t>(road.R), static_cast<std::uint8_t>(road.G),
+            static_cast<std::uint8_t>(road.B), static_cast<std::uint8_t>(x < 32 ? 255 : 0)};
+    });
+    race.RoadsSheet[6][0] = Solid(Rgb{255, 0, 255});
+
+    // The cell record (2, 1, _, 2, 3, 1, 3, 5, 0).
+    race.Ground[15][15] = 2;
+    race.Scenery[15][15] = 1;
+    race.Terrain[15][15] = {2, 3, 1};
+    const struct {
+        TTileRef Overlay;
+        Rgb Left;
+    } cases[] = {
+        {{3, 5, 0}, road},
+        {{2, 5, 0}, trees},   // not a road sheet
+        {{3, 6, 0}, trees},   // a column past the road sheet's loaded cells
+        {{3, 5, 200}, trees}, // a row past the sheet
+    };
+    for (const auto& c : cases) {
+        race.Overlay[15][15] = c.Overlay;
+        const Frame frame = Draw();
+        EXPECT_EQ(frame.At(PlayerTileLeft + 30, PlayerTileTop + 64), c.Left)
+            << int(c.Overlay.Sheet) << " " << int(c.Overlay.Col) << " " << int(c.Overlay.Row);
+        EXPECT_EQ(frame.At(PlayerTileLeft + 100, PlayerTileTop + 64), trees);
+    }
+}
+
+TEST_F(RaceDrawTest, TilesOffTheMapAreSkipped) {
+    const Rgb grass{30, 160, 30};
+    race.GrassOnWaterSheet[0][0] = Solid(grass);
+    // Near the map's top-left corner the window reaches columns and rows below 0: tile
+    // (0, 0) starts at view (100, -10), screen (200, 120).
+    race.PlayerCar->X = 100.0f;
+    race.PlayerCar->Y = 100.0f;
+    const Frame frame = Draw();
+    EXPECT_EQ(frame.At(198, 300), Rgb{});
+    EXPECT_EQ(frame.At(201, 300), grass);
+    EXPECT_EQ(frame.At(300, 118), Rgb{});
+    EXPECT_EQ(frame.At(300, 121), grass);
+    EXPECT_EQ(frame.At(790, 590), grass);
+}
+
+TEST_F(RaceDrawTest, CameraZoomsWithSpeedAndTurnsTheWorldAboutTheCar) {
+    // Red nose, white tail: which way the car points on the screen.
+    race.RaceCarSprite = MakeSprite(16, 16, [](int, int y) {
+        return y < 8 ? std::array<std::uint8_t, 4>{255, 0, 0, 255}
+                     : std::array<std::uint8_t, 4>{255, 255, 255, 255};
+    });
+    const auto isWhite = [](const Rgb& c) { return c.R > 200 && c.G > 200 && c.B > 200; };
+    const auto isCar = [&](const Rgb& c) { return IsRed(c) || isWhite(c); };
+    const struct {
+        float Speed;
+        float Camera;
+        float Angle;
+        double X;
+        double Y;
+        double Size;
+        int NoseDx; // where the nose lies from the tail on the screen
+        int NoseDy;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, 400.0, 320.0, 32.0, 0, -1},
+        {3.6f, 0.0f, 0.0f, 328.0, 439.56, 26.24, 0, -1},
+        {0.0f, 90.0f, 90.0f, 400.0, 320.0, 32.0, 0, -1},
+        {0.0f, 0.0f, 90.0f, 400.0, 320.0, 32.0, 1, 0},
+        {0.0f, 135.0f, 45.0f, 400.0, 320.0, 32.0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        race.PlayerCar->Speed = c.Speed;
+        race.CameraAngle = c.Camera;
+        race.PlayerCar->Angle = c.Angle;
+        const Frame frame = Draw();
+        const auto car = frame.Centroid(isCar, 250, 200, 500, 560);
+        EXPECT_NEAR(car.first, c.X, 1.0) << "speed " << c.Speed;
+        EXPECT_NEAR(car.second, c.Y, 1.0) << "speed " << c.Speed;
+        EXPECT_NEAR(std::sqrt(frame.Count(isCar, 250, 200, 500, 560)), c.Size, 1.5);
+        const auto nose = frame.Centroid(IsRed, 250, 200, 500, 560);
+        const auto tail = frame.Centroid(isWhite, 250, 200, 500, 560);
+        const double dx = nose.first - tail.first;
+        const double dy = nose.second - tail.second;
+        EXPECT_NEAR(dx, c.NoseDx * 8.0 * c.Size / 16.0, 1.0) << c.Camera << " " << c.Angle;
+        EXPECT_NEAR(dy, c.NoseDy * 8.0 * c.Size / 16.0, 1.0) << c.Camera << " " << c.Angle;
+    }
+}
+
+TEST_F(RaceDrawTest, TrafficUsesItsKindsSpriteAndFadesOutWhenKnocked) {
+    const Rgb colours[] = {
+        {250, 250, 250}, {40, 40, 220}, {140, 140, 140}, {220, 220, 40}, {220, 40, 40}};
+    for (int kind = 0; kind < 5; ++kind) {
+        race.TrafficSprites[kind] = Solid(colours[kind], 16, 16);
+    }
+    auto car = std::make_unique<TAutoCar>(16, 28);
+    // 60 pixels below the player: screen (400, 440).
+    car->X = 1000.0f;
+    car->Y = 1060.0f;
+    TAutoCar& traffic = *car;
+    race.TrafficCars[0] = std::move(car);
+    race.TrafficCount = 1;
+
+    const struct {
+        std::uint8_t Kind;
+        std::uint8_t State;
+        std::int32_t SpinTicks;
+        Rgb Expected;
+    } cases[] = {
+        {0, AutoDriving, 0, colours[0]},
+        {3, AutoNeedsSegment, 0, colours[3]},
+        {1, AutoDriving, 0, colours[1]},
+        {9, AutoDriving, 0, colours[0]},
+        {0, AutoKnocked, 100, colours[0]},
+        {0, AutoKnocked, 101, {249, 249, 249}},
+        {0, AutoKnocked, 200, {152, 152, 152}},
+        {0, AutoKnocked, 354, {1, 1, 1}},
+        {0, AutoGone, 0, {}},
+    };
+    for (const auto& c : cases) {
+        traffic.Kind = c.Kind;
+        traffic.State = c.State;
+        traffic.SpinTicks = c.SpinTicks;
+        const Frame frame = Draw();
+        EXPECT_TRUE(Near(frame.At(400, 440), c.Expected, 2))
+            << "kind " << int(c.Kind) << " state " << int(c.State) << " spin " << c.SpinTicks
+            << " got " << frame.At(400, 440);
+    }
+}
+
+TEST_F(RaceDrawTest, TimeAndStateTextAsThePlayerReadsThem) {
+    const struct {
+        std::int32_t TimeLeft;
+        std::uint8_t State;
+        const char* Time;
+        const char* Message;
+    } cases[] = {
+        {83456, StateRacing, "01.23.4", ""},
+        {0, StateGameOver, "00.00.0", "Game over"},
+        {600000, StateGetReady, "10.00.0", "Get ready"},
+        {5999, StateFinished, "00.05.9", "Finished"},
+    };
+    // The time sits at HUD (8, 278), the message centred on (200, 150); HUD units are two
+    // screen pixels.
+    const int timeBox[] = {0, 550, 200, 590};
+    const int messageBox[] = {200, 270, 600, 330};
+    const auto expectedFrame = [this](const char* time, const char* message) {
+        window.PrepareFrame();
+        glScalef(2.0f, 2.0f, 1.0f);
+        TGame::DrawText(race.FontGrid, 8, 278, time);
+        TGame::DrawTextCentred(race.FontGrid, 200, 150, message);
+        return Frame(window.Pixels());
+    };
+    const auto lit = [](const Rgb& c) { return c.R + c.G + c.B > 0; };
+
+    for (const auto& c : cases) {
+        race.TimeLeft = c.TimeLeft;
+        race.RaceState = c.State;
+        const Frame drawn = Draw();
+        window.SaveShot(std::string("racedraw_text_") + c.Time);
+        const Frame expected = expectedFrame(c.Time, c.Message);
+        ASSERT_GT(expected.Count(lit, timeBox[0], timeBox[1], timeBox[2], timeBox[3]), 50);
+        EXPECT_TRUE(drawn.SameRegion(expected, timeBox[0], timeBox[1], timeBox[2], timeBox[3]))
+            << c.Time;
+        EXPECT_TRUE(
+            drawn.SameRegion(expected, messageBox[0], messageBox[1], messageBox[2], messageBox[3]))
+            << c.Message;
+    }
+    // The comparison does tell one digit from another.
+    EXPECT_FALSE(expectedFrame("01.23.4", "")
+                     .SameRegion(expectedFrame("01.23.5", ""), timeBox[0], timeBox[1], timeBox[2],
+                                 timeBox[3]));
+}
+
+TEST_F(RaceDrawTest, DamageBarShowsShadingForTheDamageTaken) {
+    const auto shaded = [](const Rgb& c) { return c.R + c.G > 128; };
+    const struct {
+        std::int32_t Damage;
+        int Units;
+    } cases[] = {{0, 0}, {33, 17}, {50, 25}, {99, 50}, {100, 50}};
+    for (const auto& c : cases) {
+        // Magnified four times, so that one unit is four pixels.
+        window.PrepareFrame();
+        glScalef(4.0f, 4.0f, 1.0f);
+        race.DrawDamageBar(10, 10, c.Damage);
+        const Frame frame(window.Pixels());
+        const int width = frame.Count(shaded, 40, 56, 241, 57);
+        EXPECT_NEAR(width, 4 * c.Units, 2) << "damage " << c.Damage;
+        if (c.Units > 0) {
+            // Green at the left end, shading towards red.
+            const Rgb first = frame.At(43, 56);
+            EXPECT_GT(first.G, 200) << "damage " << c.Damage;
+            EXPECT_LT(first.R, 40) << "damage " << c.Damage;
+        }
+        EXPECT_EQ(frame.At(40 + 4 * c.Units + 2, 56), Rgb{}) << "damage " << c.Damage;
+    }
+
+    // In the race frame the bar sits at HUD (337, 278): screen x 674 to 774.
+    race.PlayerCar->Damage = 50;
+    const Frame frame = Draw();
+    EXPECT_NEAR(frame.Count(shaded, 670, 564, 780, 565), 50, 2);
+}
+
+TEST_F(RaceDrawTest, SpeedometerNeedleTurnsWithSpeed) {
+    // From HUD (282, 274), screen (564, 548): at rest towards (-11, 6), at speed 3 towards
+    // (12, 0).
+    race.PlayerCar->Speed = 0.0f;
+    Frame frame = Draw();
+    EXPECT_TRUE(frame.AnyNear(553, 554, IsRed));
+    EXPECT_TRUE(frame.AnyNear(543, 559, IsRed));
+    EXPECT_FALSE(frame.AnyNear(580, 548, IsRed));
+
+    race.PlayerCar->Speed = 3.0f;
+    frame = Draw();
+    EXPECT_TRUE(frame.AnyNear(576, 548, IsRed));
+    EXPECT_TRUE(frame.AnyNear(586, 548, IsRed));
+    EXPECT_FALSE(frame.AnyNear(553, 554, IsRed));
+}
+
+TEST_F(RaceDrawTest, MiniMapShowsTheRouteWithItsXAxisUp) {
+    // The player on tile (5, 20); the route runs along x from tile 5 to tile 30.
+    race.PlayerCar->X = 5 * 64 + 32;
+    race.PlayerCar->Y = 20 * 64 + 32;
+    race.WaypointCount = 2;
+    race.Waypoints[0].X = 5 * 64 + 32;
+    race.Waypoints[0].Y = 20 * 64 + 32;
+    race.Waypoints[1].X = 30 * 64 + 32;
+    race.Waypoints[1].Y = 20 * 64 + 32;
+    race.PulsePhase = 0.0f;
+    const Frame frame = Draw();
+    // Map (x, y) lands on screen (2 (10 + y), 2 (74 - x)).
+    EXPECT_TRUE(frame.AnyNear(60, 138, IsRed));
+    EXPECT_FALSE(frame.AnyNear(30, 60, IsRed));
+    const Rgb line = frame.At(60, 100);
+    EXPECT_GT(line.R, 40);
+    EXPECT_EQ(line.R, line.G);
+    EXPECT_EQ(line.G, line.B);
+    EXPECT_EQ(frame.At(100, 100), Rgb{});
+}
+
+TEST_F(RaceDrawTest, DebugColoursAppearOnlyWithTheOverlay) {
+    race.RaceCarSprite = Solid({255, 255, 255}, 16, 28);
+    race.TrafficSprites[0] = Solid({250, 250, 250}, 16, 28);
+    race.GrassOnWaterSheet[0][0] = Solid({90, 140, 60});
+    race.RoadsSheet[0][0] = Solid({100, 100, 100});
+    for (int x = 10; x < 20; ++x) {
+        race.Overlay[x][15] = {3, 0, 0};
+    }
+    race.PlayerCar->UpdateCircles();
+
+    // A route turning right just above the player, its finish at world (1120, 928).
+    race.WaypointCount = 3;
+    const TPoint route[] = {{992, 1056}, {992, 928}, {1120, 928}};
+    for (int i = 0; i < 3; ++i) {
+        race.Waypoints[i].X = route[i].X;
+        race.Waypoints[i].Y = route[i].Y;
+        race.Waypoints[i].RightStart = race.Waypoints[i].RightEnd = route[i];
+        race.Waypoints[i].LeftStart = race.Waypoints[i].LeftEnd = route[i];
+    }
+    race.AnalyseRoute();
+
+    auto car = std::make_unique<TAutoCar>(16, 28);
+    car->X = 1040.0f;
+    car->Y = 1000.0f;
+    car->Angle = 90.0f;
+    car->State = AutoDriving;
+    car->UpdateCircles();
+    race.TrafficCars[0] = std::move(car);
+    race.TrafficCount = 1;
+    race.AddEffect(1010, 1010, 128, 128, 128, EffectDebris);
+    race.AddEffect(990, 1010, 0, 0, 0, EffectSkidMark);
+
+    const Frame plain = Draw();
+    window.SaveShot("racedraw_debug_off");
+    EXPECT_EQ(plain.Count(IsYellow), 0);
+    EXPECT_EQ(plain.Count(IsGreen), 0);
+    EXPECT_EQ(plain.Count(IsBlue), 0);
+
+    DebugOverlay = true;
+    const Frame debug = Draw();
+    window.SaveShot("racedraw_debug_on");
+    EXPECT_GT(debug.Count(IsYellow), 0);
+    EXPECT_GT(debug.Count(IsGreen), 0);
+    EXPECT_GT(debug.Count(IsBlue), 0);
+    // The finish circle: radius 32 about the last waypoint, screen (640, 176).
+    EXPECT_TRUE(debug.AnyNear(640 + 64, 176, IsYellow));
+    EXPECT_TRUE(debug.AnyNear(640, 176 - 64, IsYellow));
+    // The player's circles: radius 7 about (0, -7) and (0, 7) from its centre (400, 320).
+    EXPECT_TRUE(debug.AnyNear(400 + 14, 320 - 14, IsYellow));
+    EXPECT_TRUE(debug.AnyNear(400 + 14, 320 + 14, IsYellow));
+    // The first segment runs up from (992, 1056): its left lane 11 pixels to the left.
+    EXPECT_TRUE(debug.AnyNear(400 + 2 * (992 - 11 - 1000), 320 + 2 * (1000 - 1000), IsGreen));
+    EXPECT_TRUE(debug.AnyNear(400 + 2 * (992 + 11 - 1000), 320 + 2 * (1000 - 1000), IsBlue));
+}
+
+} // namespace
