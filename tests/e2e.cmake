@@ -1,0 +1,6 @@
+# The whole game end to end: the real binary on a fresh copy of the generated data, driven
+# with synthetic keys under a private X server.
+add_test(NAME e2e_game
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/run_game.sh $<TARGET_FILE:woolrun>
+          ${WOOLRUN_DATA_DIR} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(e2e_game PROPERTIES TIMEOUT 300)

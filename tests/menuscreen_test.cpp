@@ -1,0 +1,363 @@
+// The main menu: its tree and captions, what choosing items does, the keys, the animation
+// clock, and (in a window, on the generated data) races started, paused and left, the help
+// page and the caption above the line.
+#include "menus/ScreenMenu.h"
+#include "race/ScreenGame.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A game with chosen options, the menu screen made as the story makes it, not loaded.
+class MenuLogicTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GameObject.Fullscreen = true;
+        GameObject.SoundOn = false;
+        GameObject.MusicOn = true;
+        Game = &GameObject;
+        Screen = std::make_unique<TMenuScreen>();
+    }
+    void TearDown() override {
+        Screen.reset();
+        Game = nullptr;
+    }
+
+    TMenus& Menus() { return *Screen->Menus; }
+    TMenu& Top(int slot) { return *Menus().Root->Item(slot); }
+    std::string Shown() { return Menus().Current->Parent->Caption; }
+
+    TGame GameObject;
+    std::unique_ptr<TMenuScreen> Screen;
+};
+
+std::vector<std::string> Captions(const TMenu& menu) {
+    std::vector<std::string> captions;
+    for (int slot = 1; slot <= MenuSlots && menu.Item(slot) != nullptr; ++slot) {
+        captions.push_back(menu.Item(slot)->Caption);
+    }
+    return captions;
+}
+
+} // namespace
+
+TEST_F(MenuLogicTest, TreeAndCaptionsShowTheOptionsInForce) {
+    EXPECT_EQ(MenuScreen, Screen.get());
+    const TMenu& root = *Menus().Root;
+    EXPECT_EQ(root.Caption, "Menu");
+    EXPECT_EQ(Captions(root),
+              (std::vector<std::string>{"Start", "Options", "Help", "Credits", "Exit"}));
+    EXPECT_EQ(Menus().Current, &Top(1));
+    const TMenu& start = Top(1);
+    ASSERT_EQ(Captions(start).size(), 5u);
+    for (int track = 1; track <= 5; ++track) {
+        const TMenu& item = *start.Item(track);
+        EXPECT_EQ(item.Caption, "Track " + std::to_string(track));
+        EXPECT_EQ(item.Locked, 1);
+        EXPECT_EQ(Captions(item), (std::vector<std::string>{"Continue", "Exit"}));
+    }
+    EXPECT_EQ(Captions(Top(2)), (std::vector<std::string>{"Full screen", "No sound", "Music"}));
+    EXPECT_EQ(Captions(Top(3)), std::vector<std::string>{""});
+    EXPECT_EQ(Captions(Top(4)), std::vector<std::string>{""});
+    EXPECT_TRUE(Captions(Top(5)).empty());
+}
+
+TEST_F(MenuLogicTest, OptionsFlipTheirFlagAndCaptionBothWays) {
+    const struct {
+        int Slot;
+        bool TGame::*Flag;
+        const char* Other;
+        const char* Back;
+    } cases[] = {
+        {1, &TGame::Fullscreen, "Window", "Full screen"},
+        {2, &TGame::SoundOn, "Sound", "No sound"},
+        {3, &TGame::MusicOn, "No music", "Music"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Back);
+        TMenu& item = *Top(2).Item(c.Slot);
+        const bool before = GameObject.*c.Flag;
+        Menus().Current = &item;
+        Menus().Choose();
+        EXPECT_EQ(item.Caption, c.Other);
+        EXPECT_EQ(GameObject.*c.Flag, !before);
+        Menus().Choose();
+        EXPECT_EQ(item.Caption, c.Back);
+        EXPECT_EQ(GameObject.*c.Flag, before);
+        EXPECT_EQ(Menus().Current, &item);
+    }
+    // Only the option chosen changes: the others were restored above.
+    EXPECT_TRUE(GameObject.Fullscreen);
+    EXPECT_FALSE(GameObject.SoundOn);
+    EXPECT_TRUE(GameObject.MusicOn);
+}
+
+TEST_F(MenuLogicTest, ExitAtTheTopQuitsAndOnlyThere) {
+    for (int i = 0; i < 4; ++i) {
+        Screen->KeyPressed(KeyDown);
+    }
+    ASSERT_EQ(Menus().Current, &Top(5));
+    Screen->KeyPressed(KeyDown); // no wrap-around to "Start"
+    EXPECT_EQ(Menus().Current, &Top(5));
+    EXPECT_FALSE(GameObject.QuitRequested);
+    Screen->KeyPressed(KeyReturn);
+    EXPECT_TRUE(GameObject.QuitRequested);
+    EXPECT_EQ(Menus().Current, &Top(5));
+
+    // A track's "Exit" does not quit.
+    GameObject.QuitRequested = false;
+    Menus().Current = Top(1).Item(2)->Item(2);
+    Menus().Choose();
+    EXPECT_FALSE(GameObject.QuitRequested);
+}
+
+TEST_F(MenuLogicTest, KeysMoveChooseAndGoBack) {
+    // Options, then its second item, then back with escape; a and z do nothing.
+    Screen->KeyPressed(KeyRight);
+    Screen->KeyPressed(KeyA);
+    Screen->KeyPressed(KeyZ);
+    EXPECT_EQ(Menus().Current, &Top(2));
+    Screen->KeyPressed(KeySpace);
+    EXPECT_EQ(Shown(), "Options");
+    Screen->KeyPressed(KeyDown);
+    Screen->KeyPressed(KeyUp);
+    Screen->KeyPressed(KeyUp);
+    Screen->KeyPressed(KeyLeft);
+    EXPECT_EQ(Menus().Current, Top(2).Item(1));
+    Screen->KeyPressed(KeyEscape);
+    EXPECT_EQ(Menus().Current, &Top(2));
+
+    // Help: choosing and browsing do nothing on the page, escape returns to "Help".
+    Screen->KeyPressed(KeyDown);
+    Screen->KeyPressed(KeyReturn);
+    EXPECT_EQ(Shown(), "Help");
+    Screen->KeyPressed(KeyReturn);
+    Screen->KeyPressed(KeyDown);
+    EXPECT_EQ(Shown(), "Help");
+    Screen->KeyPressed(KeyEscape);
+    EXPECT_EQ(Menus().Current, &Top(3));
+}
+
+TEST_F(MenuLogicTest, TrackExitWithoutARaceReturnsToStart) {
+    ASSERT_EQ(RaceScreen, nullptr);
+    Menus().Current = Top(1).Item(4)->Item(2);
+    Screen->KeyPressed(KeyEscape); // locked: the pause menu cannot be left this way
+    EXPECT_EQ(Shown(), "Track 4");
+    Screen->KeyPressed(KeyReturn);
+    EXPECT_EQ(RaceScreen, nullptr);
+    EXPECT_EQ(Menus().Current, &Top(1));
+    EXPECT_EQ(GameObject.CurrentScreen, nullptr);
+}
+
+TEST_F(MenuLogicTest, TickWrapsWithoutAJumpInTheAnimations) {
+    for (int i = 0; i < 255; ++i) {
+        Screen->Update();
+    }
+    EXPECT_EQ(Screen->Tick, 255);
+    Screen->Update();
+    EXPECT_EQ(Screen->Tick, 0);
+
+    // The step from 255 to 0 must be no larger than any step within the cycle.
+    const auto angleStep = [](float a, float b) {
+        const float d = std::fmod(std::fabs(b - a), 360.0f);
+        return std::fmin(d, 360.0f - d);
+    };
+    float scaleMax = 0, angleMax = 0, rockMax = 0;
+    int swayMax = 0;
+    for (int t = 0; t < 255; ++t) {
+        const auto a = static_cast<std::uint8_t>(t), b = static_cast<std::uint8_t>(t + 1);
+        scaleMax = std::fmax(scaleMax, std::fabs(PreviewScale(b) - PreviewScale(a)));
+        angleMax = std::fmax(angleMax, angleStep(PreviewAngle(a), PreviewAngle(b)));
+        rockMax = std::fmax(rockMax, std::fabs(SelectorRock(b) - SelectorRock(a)));
+        swayMax = std::max(swayMax, std::abs(SelectorSway(b) - SelectorSway(a)));
+        EXPECT_GE(PreviewScale(a), 1.1f - 1e-6f);
+        EXPECT_LE(PreviewScale(a), 1.5f + 1e-6f);
+        EXPECT_LE(std::abs(SelectorSway(a)), 4);
+    }
+    EXPECT_LE(std::fabs(PreviewScale(0) - PreviewScale(255)), scaleMax + 1e-6f);
+    EXPECT_LE(angleStep(PreviewAngle(255), PreviewAngle(0)), angleMax + 1e-4f);
+    EXPECT_LE(std::fabs(SelectorRock(0) - SelectorRock(255)), rockMax + 1e-6f);
+    EXPECT_LE(std::abs(SelectorSway(0) - SelectorSway(255)), swayMax);
+    EXPECT_FLOAT_EQ(PreviewScale(0), 1.5f);
+    EXPECT_FLOAT_EQ(PreviewScale(64), 1.1f);
+    EXPECT_EQ(SelectorSway(0), 4);
+}
+
+TEST(MenuPages, HelpAndCreditsLines) {
+    const std::vector<int> keyLines = {4, 5, 6, 7, 8, 9};
+    EXPECT_STREQ(HelpLines[0], "Drive your car to the finish line.");
+    EXPECT_STREQ(HelpLines[3], "");
+    EXPECT_STREQ(HelpLines[5], "Z .................. Break (reverse)");
+    const char* const roles[] = {"Design", "Programming", "Graphics", "Music", "Maps", "Testing"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(std::strlen(HelpLines[keyLines[i]]), 36u) << HelpLines[keyLines[i]];
+        const std::string line = CreditsLines[i];
+        EXPECT_EQ(line.size(), 36u) << line;
+        EXPECT_EQ(line.rfind(std::string(roles[i]) + " ..", 0), 0u) << line;
+        EXPECT_EQ(line.find_first_not_of('.', std::strlen(roles[i]) + 1),
+                  line.size() - std::strlen(" Woolrun team"))
+            << line;
+    }
+    EXPECT_STREQ(CreditsLines[6], "");
+    EXPECT_STREQ(CreditsLines[7], "");
+    EXPECT_STREQ(CreditsLines[8], "Contact email");
+    EXPECT_NE(std::string(CreditsLines[9]).find("@example."), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------
+// In a window, on the generated data.
+
+namespace {
+
+class MenuWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Game = &GameObject;
+        Screen = std::make_unique<TMenuScreen>();
+        GameObject.SetScreen(Screen.get());
+    }
+    void TearDown() override {
+        FreeRaceScreen();
+        Screen.reset();
+        Game = nullptr;
+    }
+
+    TMenus& Menus() { return *Screen->Menus; }
+    std::string Shown() { return Menus().Current->Parent->Caption; }
+    void Keys(std::initializer_list<GameKey> keys) {
+        for (const GameKey key : keys) {
+            Game->CurrentScreen->KeyPressed(key);
+        }
+    }
+    // Draws one frame of the menu and reads it back.
+    std::vector<std::uint8_t> Frame(const std::string& shot) {
+        Window.PrepareFrame();
+        Screen->Draw();
+        Window.SaveShot(shot);
+        return Window.Pixels();
+    }
+
+    TGame GameObject;
+    TestWindow Window;
+    ScopedCurrentDir InData{DataDir()};
+    std::unique_ptr<TMenuScreen> Screen;
+};
+
+bool Lit(const std::vector<std::uint8_t>& rgba, int x, int y) {
+    const std::uint8_t* p = &rgba[(y * 800 + x) * 4];
+    return p[0] + p[1] + p[2] > 120;
+}
+
+// The leftmost and rightmost lit columns within x0..x1 over the rows y0..y1; -1 if none.
+std::pair<int, int> LitSpan(const std::vector<std::uint8_t>& rgba, int x0, int x1, int y0, int y1) {
+    std::pair<int, int> span{-1, -1};
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (Lit(rgba, x, y)) {
+                span.first = span.first < 0 ? x : std::min(span.first, x);
+                span.second = std::max(span.second, x);
+            }
+        }
+    }
+    return span;
+}
+
+} // namespace
+
+TEST_F(MenuWindowTest, RacesStartPauseContinueAndExit) {
+    ASSERT_TRUE(Screen->Loaded);
+    EXPECT_EQ(SelectedTrack, 1);
+    // Start, then Track 3 chosen before any frame is drawn: the race is on track 3.
+    Keys({KeyReturn, KeyRight, KeyRight, KeyReturn});
+    EXPECT_EQ(SelectedTrack, 3);
+    ASSERT_NE(RaceScreen, nullptr);
+    EXPECT_EQ(GameObject.CurrentScreen, RaceScreen);
+    EXPECT_TRUE(RaceScreen->Loaded);
+    EXPECT_EQ(Menus().Current->Caption, "Continue");
+    EXPECT_EQ(Shown(), "Track 3");
+
+    // Paused: back in the menu, escape cannot leave the pause menu, "Continue" resumes the
+    // same race.
+    TGameScreen* const race = RaceScreen;
+    GameObject.SetScreen(GetMenuScreen());
+    EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
+    Keys({KeyEscape});
+    EXPECT_EQ(Shown(), "Track 3");
+    Keys({KeyReturn});
+    EXPECT_EQ(GameObject.CurrentScreen, race);
+    EXPECT_EQ(RaceScreen, race);
+
+    // A race that has ended released itself: "Continue" starts a new one on the same track.
+    GameObject.SetScreen(GetMenuScreen());
+    FreeRaceScreen();
+    Keys({KeyReturn});
+    ASSERT_NE(RaceScreen, nullptr);
+    EXPECT_EQ(GameObject.CurrentScreen, RaceScreen);
+    EXPECT_EQ(SelectedTrack, 3);
+
+    // "Exit" releases the race and returns to the top with "Start" selected.
+    GameObject.SetScreen(GetMenuScreen());
+    Keys({KeyDown, KeyReturn});
+    EXPECT_EQ(RaceScreen, nullptr);
+    EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
+    EXPECT_EQ(Menus().Current, Menus().Root->Item(1));
+}
+
+TEST_F(MenuWindowTest, DrawingTheTrackListLoadsThePreviewOfTheSelection) {
+    Keys({KeyReturn, KeyRight});
+    EXPECT_EQ(SelectedTrack, 1); // browsing alone loads nothing
+    Frame("menu_tracks");
+    EXPECT_EQ(SelectedTrack, 2);
+    EXPECT_GT(Screen->Preview.Width, 0);
+    EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
+}
+
+TEST_F(MenuWindowTest, HelpPageLinesStandWhereTheyBelong) {
+    Keys({KeyDown, KeyDown, KeyReturn});
+    ASSERT_EQ(Shown(), "Help");
+    const std::vector<std::uint8_t> frame = Frame("menu_help");
+    for (int i = 0; i < PageLineCount; ++i) {
+        SCOPED_TRACE(HelpLines[i]);
+        const int y = 280 + 20 * i;
+        const int width = 10 * static_cast<int>(std::strlen(HelpLines[i]));
+        const std::pair<int, int> span = LitSpan(frame, 100, 700, y - 7, y + 7);
+        if (width == 0) {
+            EXPECT_EQ(span.first, -1) << "the fourth line is blank";
+            continue;
+        }
+        // Glyph cells run from 400 - width / 2 to 2 pixels past the last advance; the
+        // glyphs themselves may leave a column or two of their cells empty.
+        EXPECT_NEAR(span.first, 400 - width / 2, 3);
+        EXPECT_NEAR(span.second, 400 + width / 2 + 1, 4);
+    }
+}
+
+TEST_F(MenuWindowTest, CaptionOfTheMenuOnShowStandsAboveTheLine) {
+    const auto check = [&](const std::string& shot, const std::string& caption) {
+        SCOPED_TRACE(caption);
+        ASSERT_EQ(Shown(), caption);
+        const std::vector<std::uint8_t> frame = Frame(shot);
+        // One and a half times as wide, centred on x 399, its cells from y 213 to 227.
+        const double half = 1.5 * 10 * caption.size() / 2;
+        const std::pair<int, int> span = LitSpan(frame, 300, 500, 214, 227);
+        EXPECT_NEAR(span.first, 399 - half, 4);
+        EXPECT_NEAR(span.second, 399 + half, 6);
+        // The line below it, in its own colour.
+        for (const int x : {362, 400, 438}) {
+            const std::array<std::uint8_t, 4> line = Window.Pixel(x, 235);
+            EXPECT_EQ(line[0], 0);
+            EXPECT_NEAR(line[1], 88, 8);
+            EXPECT_NEAR(line[2], 88, 8);
+        }
+        EXPECT_FALSE(Lit(frame, 400, 232));
+    };
+    check("menu_top", "Menu");
+    Menus().Current = Menus().Root->Item(1)->Item(2)->Item(1);
+    check("menu_pause", "Track 2");
+}
