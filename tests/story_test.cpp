@@ -96,6 +96,9 @@ TEST_F(StoryTest, AnyGameKeyHandsOverAtOnce) {
         ASSERT_NE(MenuScreen, nullptr);
         EXPECT_EQ(Game->CurrentScreen, MenuScreen);
         EXPECT_TRUE(MenuScreen->Loaded);
+        // The story and its menu go at the end of the iteration; the next switch must not
+        // reach them.
+        Game->CurrentScreen = nullptr;
     }
     // Each story destroyed the menu it made, and with it the global.
     EXPECT_EQ(MenuScreen, nullptr);

@@ -101,7 +101,14 @@ item_band() { echo "400x14+200+$((273 + 40 * ($1 - 1)))"; }
 step "start"
 (cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^Woolrun$' | head -n1) || fail "no window"
+# Waits for the window, giving up at once when the game ends before it shows one.
+wid=""
+for _ in $(seq 300); do
+  wid=$(xdotool search --name '^Woolrun$' 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  running || fail "the game ended before its window showed: $(cat "$work/game.log")"
+  sleep 0.1
+done
 [ -n "$wid" ] || fail "no window titled Woolrun"
 # Stages 0 and 1 last 264 ticks (4.2 s); stage 2 shows the logo and "presents".
 sleep 2.5
@@ -145,7 +152,8 @@ press Return
 sleep 0.5
 shot continued
 expect_not_flat continued 800x128+0+472 "the instruments after Continue"
-[ "$(bright_width continued $caption_band)" -lt 95 ] || fail "still on the pause menu"
+changed=$(compare -metric AE -fuzz 10% "$artifacts/paused.png" "$artifacts/continued.png" null: 2>&1 || true)
+[ "${changed%% *}" -gt 100000 ] 2>/dev/null || fail "still on the pause menu ($changed pixels changed)"
 
 step "exit the race"
 hold Escape
