@@ -1,58 +1,69 @@
-// Writes the tracks, their previews and the road sheet into the data directory.
+// Writes the tracks, their previews and the road sheet into the data directory. The
+// track sources are read from content/tracks in the source tree.
 #include "Content.h"
 #include "DataWriter.h"
+#include "Preview.h"
+#include "RoadPieces.h"
+#include "TrackCompiler.h"
 
-#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace content {
 
 namespace {
 
-constexpr int MapTiles = 64;
+namespace fs = std::filesystem;
 
-// A plain grass map with one straight road: always valid while the real tracks are made.
-std::vector<std::uint8_t> StarterTrack() {
-    std::vector<std::uint8_t> bytes = {'W', 'R', 'T', 1, 0, 5, 0};
-    for (int y = 0; y < MapTiles; ++y) {
-        for (int x = 0; x < MapTiles; ++x) {
-            const bool road = y == 32 && x >= 10 && x <= 50;
-            const std::uint8_t cell[9] = {1, 0, 0, 0, 3, 3, static_cast<std::uint8_t>(road ? 3 : 0),
-                                          0, 0};
-            bytes.insert(bytes.end(), cell, cell + 9);
+constexpr int TrackCount = 5;
+constexpr const char* SourceDir = "content/tracks";
+// How far up from the current directory to look for the sources, so the generator also
+// runs from a build directory inside the source tree.
+constexpr int SearchDepth = 4;
+
+fs::path FindTrackSources() {
+    fs::path dir = fs::current_path();
+    for (int up = 0; up <= SearchDepth; ++up) {
+        const fs::path candidate = dir / SourceDir;
+        if (fs::exists(candidate / "1.track")) {
+            return candidate;
         }
+        if (!dir.has_parent_path() || dir.parent_path() == dir) {
+            break;
+        }
+        dir = dir.parent_path();
     }
-    const std::uint8_t route[5] = {2, 10, 32, 50, 32};
-    bytes.insert(bytes.end(), route, route + 5);
-    return bytes;
+    throw std::runtime_error(std::string("cannot find the track sources ") + SourceDir +
+                             "/1.track; run woolrun-data from the repository root");
 }
 
-Image StarterRoads(bool mask) {
-    Image image(384, 256);
-    for (int y = 10; y < 54; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            image.At(x, y) = mask ? 0xFFFFFF : 0x6A6A70;
-        }
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path.string());
     }
-    return image;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace
 
 void WriteTracks(const std::string& dataDir) {
-    for (int n = 1; n <= 5; ++n) {
-        WritePlainFile(dataDir + "/maps/" + std::to_string(n) + ".map", StarterTrack());
+    WriteDataFile(dataDir + "/sprites/roads.dat", EncodeBmp(DrawRoadSheet()));
+    WriteDataFile(dataDir + "/sprites/roads_mask.dat", EncodeBmp(DrawRoadMask()));
+    const fs::path sources = FindTrackSources();
+    for (int n = 1; n <= TrackCount; ++n) {
+        const std::string name = std::to_string(n) + ".track";
+        const CompiledTrack track =
+            CompileTrack(ReadText(sources / name), std::string(SourceDir) + "/" + name);
+        WritePlainFile(dataDir + "/maps/" + std::to_string(n) + ".map", EncodeTrack(track));
         WriteDataFile(dataDir + "/maps/" + std::to_string(n) + ".dat",
-                      EncodeBmp(Image(128, 128, 0x5DB33E)));
+                      EncodeBmp(DrawTrackPreview(track)));
     }
-    WriteDataFile(dataDir + "/sprites/roads.dat", EncodeBmp(StarterRoads(false)));
-    WriteDataFile(dataDir + "/sprites/roads_mask.dat", EncodeBmp(StarterRoads(true)));
-}
-
-int CheckData(const std::string& dataDir) {
-    (void)dataDir;
-    return 0;
 }
 
 } // namespace content
