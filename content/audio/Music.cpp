@@ -30,8 +30,11 @@ constexpr double TailSeconds = 4.0;
 // FluidSynth's master gain; the level is set afterwards, this only keeps the float
 // render well inside its range.
 constexpr const char* SynthGain = "0.4";
-// The music's loudest sample, of full scale.
-constexpr double MusicPeak = 0.97;
+// The music plays at a quarter of full volume through an 8-bit mixer, so it is made as
+// loud as it stands: the render is scaled until its peaks reach MusicDrive and the few
+// samples above LimitKnee are rounded off smoothly below full scale.
+constexpr double MusicDrive = 1.4;
+constexpr double LimitKnee = 0.65;
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TemporaryDirectory {
@@ -132,6 +135,17 @@ std::uint32_t Read32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return Read16(b, at) | (Read16(b, at + 2) << 16);
 }
 
+// A soft limiter: unchanged below the knee, above it bent smoothly towards 1.
+double Limit(double v) {
+    const double size = std::fabs(v);
+    if (size <= LimitKnee) {
+        return v;
+    }
+    const double bent =
+        LimitKnee + (1.0 - LimitKnee) * std::tanh((size - LimitKnee) / (1.0 - LimitKnee));
+    return v < 0.0 ? -bent : bent;
+}
+
 // Unsigned 8-bit with triangular dither from a fixed seed, so quiet passages fade into
 // noise instead of buzzing, and two builds agree.
 std::vector<std::uint8_t> ToUnsigned8(const PcmAudio& audio) {
@@ -139,7 +153,7 @@ std::vector<std::uint8_t> ToUnsigned8(const PcmAudio& audio) {
     for (const float s : audio.Samples) {
         peak = std::max(peak, std::fabs(s));
     }
-    const double scale = peak > 0.0f ? MusicPeak / peak : 1.0;
+    const double scale = peak > 0.0f ? MusicDrive / peak : 1.0;
     std::uint32_t seed = 0x600Du;
     auto uniform = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -148,7 +162,7 @@ std::vector<std::uint8_t> ToUnsigned8(const PcmAudio& audio) {
     std::vector<std::uint8_t> out(audio.Samples.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double dither = uniform() - uniform();
-        const double v = 128.0 + 127.0 * scale * audio.Samples[i] + dither;
+        const double v = 128.0 + 126.0 * Limit(scale * audio.Samples[i]) + dither;
         out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
     }
     return out;

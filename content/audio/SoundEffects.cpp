@@ -112,7 +112,7 @@ double EngineHarmonic(int k, double f) {
 // lowest together at frame 0 and nowhere else: the cycle's only minimum, which maps to
 // byte 0. The rest is kept at 1 or above so the minimum stays unique after rounding.
 void AppendEngineCycle(std::vector<std::uint8_t>& out, int n, double f, std::size_t cycle,
-                       double roughness, double gain, Noise& noise) {
+                       double roughness, double gain, Noise& noise, LowPass& rumble) {
     const int harmonics = std::max(1, std::min(n / 2 - 1, static_cast<int>(EngineBandHz / f)));
     std::vector<double> amplitude(static_cast<std::size_t>(harmonics) + 1, 0.0);
     // Cylinders never fire quite alike: a four-cycle pattern of the odd harmonics and a
@@ -135,8 +135,8 @@ void AppendEngineCycle(std::vector<std::uint8_t>& out, int n, double f, std::siz
             w -= amplitude[static_cast<std::size_t>(k)] * std::cos(k * phase);
         }
         w /= total;
-        // Exhaust hiss, shaped to vanish at the minimum.
-        w += 0.05 * (1.0 - std::cos(phase)) * noise.Next();
+        // Exhaust rumble, shaped to vanish at the minimum.
+        w += 0.2 * (1.0 - std::cos(phase)) * rumble.Filter(noise.Next());
         const double level = 128.0 + 128.0 * gain * w;
         if (j == 0 && gain >= 1.0) {
             out.push_back(0);
@@ -171,6 +171,7 @@ std::vector<std::uint8_t> MakeEngine() {
     std::vector<std::uint8_t> out;
     out.reserve(EngineFrames * 2 + 4096);
     Noise noise(0x0E17u);
+    LowPass rumble(900.0);
     std::size_t frame = 0;
     std::size_t cycle = 0;
     while (frame < EngineFrames) {
@@ -182,7 +183,7 @@ std::vector<std::uint8_t> MakeEngine() {
         if (frame > HoldFrames) {
             gain = 1.0 - static_cast<double>(frame - HoldFrames) / (EngineFrames - HoldFrames);
         }
-        AppendEngineCycle(out, n, f, cycle, roughness, gain, noise);
+        AppendEngineCycle(out, n, f, cycle, roughness, gain, noise, rumble);
         frame += static_cast<std::size_t>(n);
         ++cycle;
     }
@@ -206,9 +207,9 @@ std::vector<std::int16_t> MakeCrash() {
         v += 0.9 * std::exp(-t / 0.16) * body.Filter(n) * 2.5;
         v += 0.6 * std::exp(-t / 0.3) * rumble.Filter(n) * 4.0;
         // Two blows on metal, the second a little higher as the panel bends.
-        v += 0.7 * Clang(t, 1.0);
+        v += 1.0 * Clang(t, 1.0);
         if (t > 0.11) {
-            v += 0.45 * Clang(t - 0.11, 1.13);
+            v += 0.6 * Clang(t - 0.11, 1.13);
         }
         signal[i] = v * std::min(1.0, t / 0.002);
     }
@@ -287,12 +288,8 @@ std::vector<std::int16_t> MakeSkid() {
     Normalise(signal, 1.0);
     Saturate(signal, 1.5);
     Normalise(signal, 0.95);
-    // A millisecond's rise against the click of the very first start; after the loop
-    // stretch, the squeal dies away.
-    const std::size_t rise = 22;
-    for (std::size_t i = 0; i < rise; ++i) {
-        signal[i] *= static_cast<double>(i) / rise;
-    }
+    // No fade-in: a restart jumps back to frame 0, which must match frame Period. After the
+    // loop stretch the squeal dies away.
     for (std::size_t i = Period; i < frames; ++i) {
         const double x = static_cast<double>(i - Period) / (frames - Period);
         signal[i] *= std::cos(0.5 * Pi * x) * std::cos(0.5 * Pi * x);

@@ -293,7 +293,7 @@ void WriteBanjo(Score& score, Humaniser& human, const std::string& chords) {
         for (int slot = 0; slot < 8; ++slot) {
             const bool accent = slot == 0 || slot == 3 || slot == 6;
             score.Note(BanjoChannel, SlotTick(bar, slot), Eighth + Eighth / 2,
-                       chord.Banjo[Roll[slot]], 58 + (accent ? 10 : 0) + human.Vary(4));
+                       chord.Banjo[Roll[slot]], 70 + (accent ? 12 : 0) + human.Vary(4));
         }
     }
 }
@@ -306,14 +306,14 @@ void WriteGuitar(Score& score, Humaniser& human, const std::string& chords) {
             const int tick = bar * Bar + beat * TicksPerQuarter;
             for (int string = 0; string < 4; ++string) {
                 score.Note(GuitarChannel, tick + 9 * string, 190 - 9 * string, chord.Strum[string],
-                           70 + human.Vary(4));
+                           84 + human.Vary(4));
             }
         }
         // A light upstroke on the last off-beat.
         const int up = SlotTick(bar, 7);
         for (int string = 3; string >= 1; --string) {
             score.Note(GuitarChannel, up + 8 * (3 - string), 110, chord.Strum[string],
-                       44 + human.Vary(3));
+                       56 + human.Vary(3));
         }
     }
 }
@@ -375,10 +375,10 @@ std::vector<std::uint8_t> BuildTuneMidi(double tailSeconds) {
                 static_cast<std::uint8_t>(tempo & 0xFF)});
     score.Meta(0, 0x58, {4, 2, 24, 8});
     score.Setup(FiddleChannel, FiddleProgram, 112, 52, 48);
-    score.Setup(BanjoChannel, BanjoProgram, 76, 88, 36);
-    score.Setup(GuitarChannel, GuitarProgram, 84, 36, 36);
+    score.Setup(BanjoChannel, BanjoProgram, 112, 88, 36);
+    score.Setup(GuitarChannel, GuitarProgram, 116, 36, 36);
     score.Setup(BassChannel, BassProgram, 108, 64, 20);
-    score.Setup(DrumChannel, 0, 84, 64, 30);
+    score.Setup(DrumChannel, 0, 118, 64, 30);
 
     Humaniser human;
     const std::string chords = ChordBars();
