@@ -73,10 +73,10 @@ struct RunResult {
 constexpr int ExecFailed = 127;
 
 // Runs a program found on PATH with the arguments (no shell), its output going to logPath.
-RunResult RunProgram(const std::vector<std::string>& args, const std::string& logPath) {
+RunResult RunProgram(std::vector<std::string> args, const std::string& logPath) {
     std::vector<char*> argv;
-    for (const std::string& a : args) {
-        argv.push_back(const_cast<char*>(a.c_str()));
+    for (std::string& a : args) {
+        argv.push_back(a.data());
     }
     argv.push_back(nullptr);
     const pid_t child = fork();
@@ -111,15 +111,16 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
                                      std::istreambuf_iterator<char>());
 }
 
-// The first line of a log, for an error message.
-std::string FirstLine(const std::string& path) {
+// The line of a log that reports an error, else its last line, for an error message.
+std::string ErrorLine(const std::string& path) {
     std::ifstream in(path);
     std::string line;
     std::string last;
     while (std::getline(in, line)) {
         if (!line.empty()) {
             last = line;
-            if (line.find("rror") != std::string::npos) {
+            if (line.find("error") != std::string::npos ||
+                line.find("Error") != std::string::npos) {
                 return line;
             }
         }
@@ -273,7 +274,7 @@ std::vector<std::uint8_t> RenderMusic() {
     }
     if (run.ExitCode != 0 || !std::filesystem::exists(wav)) {
         throw std::runtime_error("music: fluidsynth failed (exit " + std::to_string(run.ExitCode) +
-                                 "): " + FirstLine(log));
+                                 "): " + ErrorLine(log));
     }
     PcmAudio audio = DecodeWav(ReadWholeFile(wav), "fluidsynth's render");
     if (audio.Rate != MusicRate || audio.Channels != 2) {

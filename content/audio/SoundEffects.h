@@ -24,7 +24,7 @@ constexpr int EngineTopLevel = 320;
 // number of cycles and loops without a click. Pitch rises with position from idle (level
 // 0) to high revs (EngineTopLevel), then holds and fades out.
 std::vector<std::uint8_t> MakeEngine();
-// Signed 16-bit mono; all short, loud and starting at once.
+// The effects are signed 16-bit mono, under a second, loud from their first frame.
 std::vector<std::int16_t> MakeCrash();
 // The skid is restarted in every tick while the car skids, and the mixer then plays its
 // first SkidLoopFrames (one mixing buffer) over and over: that stretch is periodic, so
