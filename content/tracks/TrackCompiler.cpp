@@ -689,8 +689,8 @@ std::vector<std::string> FindTrackProblems(const std::vector<std::uint8_t>& byte
         p->Report(problems);
     }
     if (count < 2) {
-        problems.push_back("has " + std::to_string(count) +
-                           " waypoints; a route needs a start and a finish");
+        problems.push_back("has fewer than two waypoints (" + std::to_string(count) +
+                           "); a route needs a start and a finish");
     }
     for (std::size_t i = 0; i < count && TrackFixedBytes + 2 * i + 1 < bytes.size(); ++i) {
         const int x = bytes[TrackFixedBytes + 2 * i];
