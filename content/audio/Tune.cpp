@@ -25,6 +25,7 @@ constexpr int FiddleChannel = 0;
 constexpr int BanjoChannel = 1;
 constexpr int GuitarChannel = 2;
 constexpr int BassChannel = 3;
+constexpr int HarmonyChannel = 4;
 constexpr int DrumChannel = 9;
 constexpr int FiddleProgram = 110;
 constexpr int BanjoProgram = 105;
@@ -119,18 +120,20 @@ Chord ChordOf(char name) {
     }
 }
 
-// The two notes of G major just below a key, for a bass walk up to it.
-void WalkUpTo(int key, int out[2]) {
+// The note of G major that lies the given number of scale steps below a key: 1 and 2 for a
+// bass walk up to it, 2 for a harmony a third under the tune.
+int ScaleNoteBelow(int key, int steps) {
     // Pitch classes from C: C D E F# G A B.
     static const bool InScale[12] = {true, false, true,  false, true,  false,
                                      true, true,  false, true,  false, true};
-    int found = 0;
-    for (int k = key - 1; found < 2; --k) {
+    int k = key;
+    for (int found = 0; found < steps;) {
+        --k;
         if (InScale[k % 12]) {
-            out[1 - found] = k;
             ++found;
         }
     }
+    return k;
 }
 
 // Small, fixed variations of timing and loudness, as a band never plays two notes alike.
@@ -242,24 +245,23 @@ class Score {
     std::vector<Event> Events;
 };
 
-void WriteFiddle(Score& score, Humaniser& human) {
+// A note of the tune: where it starts and how long it lasts, in ticks.
+struct MelodyNote {
+    int Start;
+    int Length;
+    int Key;
+};
+
+// The melody bars read into notes; a held note may run across a bar line.
+std::vector<MelodyNote> MelodyNotes() {
     const std::vector<std::string> bars = MelodyBars();
-    // Collect the notes first, so that a held note can run across a bar line.
-    struct Held {
-        int Key = -1;
-        int Start = 0;
-        int Slots = 0;
-    } held;
+    std::vector<MelodyNote> notes;
+    bool holding = false;
     auto finish = [&](int endTick) {
-        if (held.Key < 0) {
-            return;
+        if (holding) {
+            notes.back().Length = endTick - notes.back().Start;
+            holding = false;
         }
-        const int length = endTick - held.Start;
-        // Bowed notes are nearly legato; the first of a bar is leaned on.
-        const bool downbeat = held.Start % Bar < Swing;
-        const int velocity = 92 + (downbeat ? 10 : 0) + human.Vary(5);
-        score.Note(FiddleChannel, held.Start + human.Vary(3), length * 9 / 10, held.Key, velocity);
-        held.Key = -1;
     };
     for (std::size_t bar = 0; bar < bars.size(); ++bar) {
         std::istringstream tokens(bars[bar]);
@@ -267,13 +269,12 @@ void WriteFiddle(Score& score, Humaniser& human) {
         int slot = 0;
         while (tokens >> token) {
             const int tick = SlotTick(static_cast<int>(bar), slot);
-            if (token == "-") {
-                ++held.Slots;
-            } else if (token == "r") {
+            if (token == "r") {
                 finish(tick);
-            } else {
+            } else if (token != "-") {
                 finish(tick);
-                held = {KeyOf(token), tick, 1};
+                notes.push_back({tick, 0, KeyOf(token)});
+                holding = true;
             }
             ++slot;
         }
@@ -283,6 +284,24 @@ void WriteFiddle(Score& score, Humaniser& human) {
         }
     }
     finish(TuneBars * Bar);
+    return notes;
+}
+
+// The lead fiddle plays the tune throughout. The second fiddle joins for the repeat of
+// each part, a third under the tune, as twin fiddles do.
+void WriteFiddles(Score& score, Humaniser& human) {
+    for (const MelodyNote& note : MelodyNotes()) {
+        // Bowed notes are nearly legato; the first of a bar is leaned on.
+        const bool downbeat = note.Start % Bar < Swing;
+        const int length = note.Length * 9 / 10;
+        score.Note(FiddleChannel, note.Start + human.Vary(3), length, note.Key,
+                   92 + (downbeat ? 10 : 0) + human.Vary(5));
+        const bool repeat = (note.Start / Bar) % 16 >= 8;
+        if (repeat) {
+            score.Note(HarmonyChannel, note.Start + human.Vary(4), length,
+                       ScaleNoteBelow(note.Key, 2), 78 + (downbeat ? 8 : 0) + human.Vary(5));
+        }
+    }
 }
 
 void WriteBanjo(Score& score, Humaniser& human, const std::string& chords) {
@@ -326,10 +345,11 @@ void WriteBass(Score& score, Humaniser& human, const std::string& chords) {
         score.Note(BassChannel, start, 400, chord.BassRoot, 100 + human.Vary(4));
         if (next != chords[static_cast<std::size_t>(bar)]) {
             // Walk up into the next chord.
-            int walk[2];
-            WalkUpTo(ChordOf(next).BassRoot, walk);
-            score.Note(BassChannel, start + 2 * TicksPerQuarter, 400, walk[0], 90 + human.Vary(4));
-            score.Note(BassChannel, start + 3 * TicksPerQuarter, 400, walk[1], 94 + human.Vary(4));
+            const int target = ChordOf(next).BassRoot;
+            score.Note(BassChannel, start + 2 * TicksPerQuarter, 400, ScaleNoteBelow(target, 2),
+                       90 + human.Vary(4));
+            score.Note(BassChannel, start + 3 * TicksPerQuarter, 400, ScaleNoteBelow(target, 1),
+                       94 + human.Vary(4));
         } else {
             score.Note(BassChannel, start + 2 * TicksPerQuarter, 400, chord.BassFifth,
                        92 + human.Vary(4));
@@ -375,14 +395,15 @@ std::vector<std::uint8_t> BuildTuneMidi(double tailSeconds) {
                 static_cast<std::uint8_t>(tempo & 0xFF)});
     score.Meta(0, 0x58, {4, 2, 24, 8});
     score.Setup(FiddleChannel, FiddleProgram, 112, 52, 48);
-    score.Setup(BanjoChannel, BanjoProgram, 112, 88, 36);
+    score.Setup(BanjoChannel, BanjoProgram, 112, 96, 36);
     score.Setup(GuitarChannel, GuitarProgram, 116, 36, 36);
     score.Setup(BassChannel, BassProgram, 108, 64, 20);
+    score.Setup(HarmonyChannel, FiddleProgram, 96, 80, 52);
     score.Setup(DrumChannel, 0, 118, 64, 30);
 
     Humaniser human;
     const std::string chords = ChordBars();
-    WriteFiddle(score, human);
+    WriteFiddles(score, human);
     WriteBanjo(score, human, chords);
     WriteGuitar(score, human, chords);
     WriteBass(score, human, chords);

@@ -1,4 +1,4 @@
-// The music, "Tuftytrot": a cheerful country tune in G (fiddle, banjo, guitar, bass and
+// The music, "Tuftytrot": a cheerful country tune in G (two fiddles, banjo, guitar, bass and
 // brushed drums), written as a score and turned into a Standard MIDI File.
 #pragma once
 
