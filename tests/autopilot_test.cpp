@@ -1,0 +1,89 @@
+// The autopilot races every shipped track through the player's keys under the real
+// rules, and must finish each within its time limit with the car still in one piece. It
+// prints the table of finish times from which the tracks' time limits are set.
+#include "support/Autopilot.h"
+
+#include "menus/ScreenMenu.h"
+#include "support/TestSupport.h"
+#include "tracks/TrackCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Ticks of a whole race at most: "Get ready", the time limit, and a little over.
+std::int32_t RaceTicks(std::int32_t timeLimit) {
+    return 500 + timeLimit / 16 + 100;
+}
+
+void PrintRow(const std::string& track, const TAutopilotResult& result) {
+    std::printf("%-10s %8.2f s %8.2f s %7d %8d %s\n", track.c_str(), result.RaceTime / 1000.0,
+                result.TimeLimit / 1000.0, result.Damage, result.Crashes,
+                result.State == StateFinished ? "finished" : "NOT FINISHED");
+}
+
+void PrintHeader() {
+    std::printf("%-10s %10s %10s %7s %8s\n", "track", "finish", "limit", "damage", "crashes");
+}
+
+class AutopilotTest : public testing::Test {
+  protected:
+    void TearDown() override { FreeRaceScreen(); }
+
+    TestWindow window;
+    ScopedCurrentDir data{DataDir()};
+};
+
+TEST_F(AutopilotTest, FinishesEveryShippedTrackInTime) {
+    PrintHeader();
+    for (std::uint8_t track = 1; track <= 5; ++track) {
+        SelectedTrack = track;
+        TGameScreen& race = *GetRaceScreen();
+        race.Load();
+        TAutopilot pilot(race);
+        const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
+        PrintRow(std::to_string(track), result);
+        EXPECT_EQ(result.State, StateFinished) << "track " << int(track);
+        EXPECT_LE(result.RaceTime, result.TimeLimit) << "track " << int(track);
+        EXPECT_LT(result.Damage, 100) << "track " << int(track);
+        FreeRaceScreen();
+    }
+}
+
+// A twisting course of right-angle and 45-degree bends with a car on every waypoint:
+// the autopilot has to slow for the bends and get past the traffic, whatever the shipped
+// tracks happen to ask of it.
+TEST_F(AutopilotTest, MakesTheBendsOfATwistingCourse) {
+    std::string source = "name Twists\ntime 5:00\nspacing 2\nterrain\n";
+    for (int row = 0; row < 65; ++row) {
+        source += std::string(65, '.') + "\n";
+    }
+    source += "end\nscenery\n";
+    for (int row = 0; row < 64; ++row) {
+        source += std::string(64, '.') + "\n";
+    }
+    source += "end\nroute\n"
+              "4 6\n24 6\n24 16\n34 26\n50 26\n50 40\n30 40\n30 56\n8 56\n8 30\n"
+              "end\n";
+    const content::CompiledTrack compiled = content::CompileTrack(source, "twists");
+    const std::string dir = MakeTempDir("woolrun-autopilot");
+    const std::string file = dir + "/twists.map";
+    WriteFileBytes(file, content::EncodeTrack(compiled));
+
+    SelectedTrack = 1;
+    TGameScreen& race = *GetRaceScreen();
+    race.Load();
+    race.LoadTrack(file);
+    ASSERT_GT(race.TrafficCount, 50);
+    TAutopilot pilot(race);
+    const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
+    PrintHeader();
+    PrintRow("twists", result);
+    EXPECT_EQ(result.State, StateFinished);
+    EXPECT_LT(result.Damage, 100);
+}
+
+} // namespace
