@@ -68,6 +68,9 @@ TEST(CarTest, OperationsAtTheirBoundaries) {
         {"friction never passes 0", 0.003f, 0.0f, 0, false, Move, 0.0f, 0.0f, 0, false, false},
         // 3.15 + 0.01, then the governor's brake of 0.02.
         {"accelerate at 3.15", 3.15f, 0.0f, 0, false, Accelerate, 3.14f, 0.0f, 0, false, false},
+        {"accelerate onto 3.15 brakes", 3.14f, 0.0f, 0, false, Accelerate, 3.13f, 0.0f, 0, false,
+         false},
+        {"accelerate below 3.15", 3.13f, 0.0f, 0, false, Accelerate, 3.14f, 0.0f, 0, false, false},
         {"accelerate while reversing", -0.2f, 0.0f, 0, true, Accelerate, -0.2f, 0.0f, 0, true,
          false},
         {"brake at -0.01", -0.01f, 0.0f, 0, false, Brake, 0.0f, 0.0f, 0, false, false},

@@ -101,6 +101,7 @@ class CollisionsTest : public ::testing::Test {
 TEST_F(CollisionsTest, PointsRoundToTheirPixelAndTheTrackEdgeIsSolid) {
     OpenCountry();
     SetTerrain(1, 0, SheetRocksOnHills, 0, 0);
+    Solid(Screen->GrassOnWaterMask, 3, 10);
     struct Case {
         float X, Y;
         bool Drivable;
@@ -121,6 +122,13 @@ TEST_F(CollisionsTest, PointsRoundToTheirPixelAndTheTrackEdgeIsSolid) {
         {63.5f, 10.0f, false},
         {64.0f, 10.0f, false},
         {128.0f, 10.0f, true},
+        // Halves go to the even neighbour: pixel 3 is black.
+        {2.5f, 10.0f, true},
+        {2.6f, 10.0f, false},
+        {3.5f, 10.0f, true},
+        {3.0f, 9.5f, false},
+        {3.0f, 10.5f, false},
+        {3.0f, 11.5f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.X << ", " << c.Y);
