@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -360,7 +361,8 @@ TEST(MusicRenderTest, FoldAddsTheTailOntoTheStart) {
 TEST(MusicRenderTest, MissingSynthesiserIsNamed) {
     const char* const path = std::getenv("PATH");
     const std::string saved = path != nullptr ? path : "";
-    setenv("PATH", MakeTempDir("woolrun-nopath").c_str(), 1);
+    const std::string empty = MakeTempDir("woolrun-nopath");
+    setenv("PATH", empty.c_str(), 1);
     std::string message;
     try {
         content::RenderMusic();
@@ -368,6 +370,7 @@ TEST(MusicRenderTest, MissingSynthesiserIsNamed) {
         message = error.what();
     }
     setenv("PATH", saved.c_str(), 1);
+    std::filesystem::remove_all(empty);
     EXPECT_NE(message.find("fluidsynth"), std::string::npos) << message;
 }
 
