@@ -29,9 +29,9 @@ constexpr Colour WaterRipple = 0x6BAEE6;
 constexpr Colour WaterFoam = 0xC8E6F7;
 
 // Hills: the plateau, its lit and shaded slopes.
-constexpr Colour Hills = 0x8C9A47;
-constexpr Colour HillsLight = 0xA9B65C;
-constexpr Colour HillsDark = 0x6C7734;
+constexpr Colour Hills = 0xA2A84E;
+constexpr Colour HillsLight = 0xC6C774;
+constexpr Colour HillsDark = 0x767A36;
 
 // Rocks: grey stone, its lit face, shadow and cracks.
 constexpr Colour Rocks = 0x8E8C88;

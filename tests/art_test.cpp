@@ -1,0 +1,423 @@
+// The generated pictures as the game sees them: every image unscrambles to a BMP that SDL
+// decodes at the size the drawing code relies on, the notice passes the installation
+// check, terrain cells meet without seams, masks follow their pictures, blocking scenery
+// leaves lanes a car fits through, glyphs keep to their advance, the icons decode, and the
+// generator writes the same bytes every time.
+#include "DataWriter.h"
+#include "TileLayout.h"
+#include "art/Art.h"
+#include "framework/DataKeys.h"
+#include "framework/Framework.h"
+#include "support/TestSupport.h"
+
+#include <SDL/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <queue>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A decoded image, 0xRRGGBB per pixel, rows from the top.
+struct Picture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+    std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+    bool Solid(int x, int y) const { return At(x, y) == 0; }
+};
+
+// Reads a data file the way the game does and decodes it with SDL.
+Picture LoadPicture(const std::string& name) {
+    std::vector<std::uint8_t> bytes = ReadDataFile(DataDir() + "/" + name);
+    SDL_Surface* decoded =
+        SDL_LoadBMP_RW(SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (decoded == nullptr) {
+        ADD_FAILURE() << name << " does not decode: " << SDL_GetError();
+        return {};
+    }
+    SDL_PixelFormat format{};
+    format.BitsPerPixel = 32;
+    format.BytesPerPixel = 4;
+    format.Rmask = 0x00FF0000;
+    format.Gmask = 0x0000FF00;
+    format.Bmask = 0x000000FF;
+    format.Rshift = 16;
+    format.Gshift = 8;
+    format.Bshift = 0;
+    SDL_Surface* converted = SDL_ConvertSurface(decoded, &format, 0);
+    SDL_FreeSurface(decoded);
+    Picture picture;
+    picture.Width = converted->w;
+    picture.Height = converted->h;
+    for (int y = 0; y < converted->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(converted->pixels) + y * converted->pitch);
+        for (int x = 0; x < converted->w; ++x) {
+            picture.Pixels.push_back(row[x] & 0xFFFFFF);
+        }
+    }
+    SDL_FreeSurface(converted);
+    return picture;
+}
+
+struct ImageSize {
+    const char* Name;
+    int Width;
+    int Height;
+};
+
+// What the drawing code relies on: sheets of 64-pixel cells, whole-tile scenery, the font's
+// 10 x 5 grid of 12 x 14 cells, the panel reaching the damage bar, and power-of-two sizes
+// for the rest.
+const ImageSize ImageSizes[] = {
+    {"loading.dat", 256, 64},
+    {"sprites/grass_on_water.dat", 256, 256},
+    {"sprites/hills_on_grass.dat", 256, 256},
+    {"sprites/rocks_on_hills.dat", 256, 256},
+    {"sprites/grass_on_water_mask.dat", 256, 256},
+    {"sprites/hills_on_grass_mask.dat", 256, 256},
+    {"sprites/trees_on_grass.dat", 64, 64},
+    {"sprites/trees_on_hills.dat", 64, 64},
+    {"sprites/rocks.dat", 64, 64},
+    {"sprites/sheep.dat", 64, 64},
+    {"sprites/house.dat", 64, 64},
+    {"sprites/trees_on_grass_mask.dat", 64, 64},
+    {"sprites/rocks_mask.dat", 64, 64},
+    {"sprites/house_mask.dat", 64, 64},
+    {"sprites/race_car.dat", 32, 32},
+    {"sprites/pims_car.dat", 32, 32},
+    {"sprites/blue_car.dat", 32, 32},
+    {"sprites/grey_car.dat", 32, 32},
+    {"sprites/van.dat", 32, 32},
+    {"sprites/red_car.dat", 32, 32},
+    {"sprites/wheel.dat", 64, 64},
+    {"sprites/dashboard.dat", 512, 64},
+    {"sprites/damage.dat", 64, 16},
+    {"sprites/font.dat", 128, 80},
+    {"sprites/logo.dat", 256, 128},
+    {"sprites/title.dat", 128, 64},
+    {"sprites/characters.dat", 128, 128},
+    {"sprites/story.dat", 256, 16},
+    {"sprites/copyright.dat", 256, 16},
+    {"sprites/menu_selector.dat", 256, 32},
+};
+
+TEST(Art, EveryImageDecodesAtTheSizeItIsDrawnAt) {
+    for (const ImageSize& expected : ImageSizes) {
+        SCOPED_TRACE(expected.Name);
+        const Picture picture = LoadPicture(expected.Name);
+        EXPECT_EQ(picture.Width, expected.Width);
+        EXPECT_EQ(picture.Height, expected.Height);
+        std::size_t drawn = 0;
+        for (const std::uint32_t p : picture.Pixels) {
+            drawn += p != 0 ? 1 : 0;
+        }
+        EXPECT_GT(drawn, picture.Pixels.size() / 50) << "the picture is (nearly) empty";
+    }
+}
+
+TEST(Art, NoticePassesTheInstallationCheck) {
+    EXPECT_EQ(DataFileChecksum(DataDir() + "/sprites/copyright.dat"), DataKeys::Expected);
+}
+
+// A terrain cell and the level of each of its corners (water 0 .. rocks 3).
+struct TerrainCell {
+    const Picture* Sheet;
+    int Mask;
+    int Levels[4]; // top-left, top-right, bottom-left, bottom-right
+};
+
+std::vector<TerrainCell> CellsOf(const Picture& sheet, int lowerLevel) {
+    std::vector<TerrainCell> cells;
+    for (int mask = 0; mask < 16; ++mask) {
+        TerrainCell cell{&sheet, mask, {}};
+        for (int corner = 0; corner < 4; ++corner) {
+            cell.Levels[corner] = lowerLevel + ((mask >> corner) & 1);
+        }
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+std::uint32_t CellPixel(const TerrainCell& cell, int x, int y) {
+    return cell.Sheet->At(content::CellColumn(cell.Mask) * 64 + x,
+                          content::CellRow(cell.Mask) * 64 + y);
+}
+
+// Compares the shared edge of every pair of cells whose shared corners agree, across all
+// the given cells (so across sheets too), and returns the number of pairs compared.
+int ExpectSeamless(const std::vector<TerrainCell>& cells) {
+    int pairs = 0;
+    for (const TerrainCell& a : cells) {
+        for (const TerrainCell& b : cells) {
+            // b to the right of a
+            if (a.Levels[1] == b.Levels[0] && a.Levels[3] == b.Levels[2]) {
+                ++pairs;
+                for (int y = 0; y < 64; ++y) {
+                    if (CellPixel(a, 63, y) != CellPixel(b, 0, y)) {
+                        ADD_FAILURE() << "cell " << a.Mask << " meets cell " << b.Mask
+                                      << " on its right with a seam at row " << y;
+                        break;
+                    }
+                }
+            }
+            // b below a
+            if (a.Levels[2] == b.Levels[0] && a.Levels[3] == b.Levels[1]) {
+                ++pairs;
+                for (int x = 0; x < 64; ++x) {
+                    if (CellPixel(a, x, 63) != CellPixel(b, x, 0)) {
+                        ADD_FAILURE() << "cell " << a.Mask << " meets cell " << b.Mask
+                                      << " below it with a seam at column " << x;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return pairs;
+}
+
+TEST(Art, TerrainCellsMeetWithoutSeamsWithinAndAcrossSheets) {
+    const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
+    const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
+    const Picture rocksOnHills = LoadPicture("sprites/rocks_on_hills.dat");
+    std::vector<TerrainCell> cells = CellsOf(grassOnWater, content::LevelWater);
+    for (const TerrainCell& c : CellsOf(hillsOnGrass, content::LevelGrass)) {
+        cells.push_back(c);
+    }
+    for (const TerrainCell& c : CellsOf(rocksOnHills, content::LevelHills)) {
+        cells.push_back(c);
+    }
+    // Within a sheet each cell has 4 partners to its right and 4 below; across sheets the
+    // plain grass and plain hills edges add more.
+    EXPECT_GT(ExpectSeamless(cells), 3 * 16 * 8);
+}
+
+TEST(Art, TerrainMasksMeetWithoutSeams) {
+    for (const char* name :
+         {"sprites/grass_on_water_mask.dat", "sprites/hills_on_grass_mask.dat"}) {
+        SCOPED_TRACE(name);
+        const Picture mask = LoadPicture(name);
+        EXPECT_EQ(ExpectSeamless(CellsOf(mask, 0)), 16 * 8);
+    }
+}
+
+// The colours a picture shows where its mask is solid, and where it is free.
+struct ColourSplit {
+    std::set<std::uint32_t> Solid;
+    std::set<std::uint32_t> Free;
+};
+
+ColourSplit SplitColours(const Picture& picture, const Picture& mask) {
+    ColourSplit split;
+    for (int y = 0; y < picture.Height; ++y) {
+        for (int x = 0; x < picture.Width; ++x) {
+            (mask.Solid(x, y) ? split.Solid : split.Free).insert(picture.At(x, y));
+        }
+    }
+    return split;
+}
+
+// A mask follows its picture when no colour of the picture appears on both sides of the
+// mask: a curve that strays by even a pixel puts water colours on free ground or grass
+// colours on solid ground.
+TEST(Art, MasksFollowTheShapesOfTheirPictures) {
+    const struct {
+        const char* Picture;
+        const char* Mask;
+    } pairs[] = {
+        {"sprites/grass_on_water.dat", "sprites/grass_on_water_mask.dat"},
+        {"sprites/hills_on_grass.dat", "sprites/hills_on_grass_mask.dat"},
+        {"sprites/trees_on_grass.dat", "sprites/trees_on_grass_mask.dat"},
+        {"sprites/rocks.dat", "sprites/rocks_mask.dat"},
+        {"sprites/house.dat", "sprites/house_mask.dat"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.Mask);
+        const Picture picture = LoadPicture(pair.Picture);
+        const Picture mask = LoadPicture(pair.Mask);
+        ASSERT_EQ(picture.Width, mask.Width);
+        ASSERT_EQ(picture.Height, mask.Height);
+        const ColourSplit split = SplitColours(picture, mask);
+        EXPECT_FALSE(split.Solid.empty());
+        EXPECT_FALSE(split.Free.empty());
+        for (const std::uint32_t c : split.Solid) {
+            EXPECT_EQ(split.Free.count(c), 0u) << std::hex << "colour " << c << " on both sides";
+        }
+    }
+}
+
+TEST(Art, PlainTerrainCellsAreWhollySolidOrWhollyFree) {
+    const Picture water = LoadPicture("sprites/grass_on_water_mask.dat");
+    const Picture hills = LoadPicture("sprites/hills_on_grass_mask.dat");
+    // Cell 0 is all lower land, cell 15 (column 3, row 3) all upper land.
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_TRUE(water.Solid(x, y)) << "open water must stop a car";
+            ASSERT_FALSE(water.Solid(192 + x, 192 + y)) << "grass must be drivable";
+            ASSERT_FALSE(hills.Solid(x, y)) << "grass must be drivable";
+            ASSERT_TRUE(hills.Solid(192 + x, 192 + y)) << "hills must stop a car";
+        }
+    }
+}
+
+// In a field of the same blocking tile, the lanes between the objects must take a car: a
+// circle of radius 7 (the car's two circles follow each other along the lane) must get from
+// one side of a tile to the other, both across and down.
+bool CircleCrosses(const Picture& mask, bool across) {
+    constexpr int Radius = 7;
+    const auto solid = [&](int x, int y) {
+        return mask.Solid(((x % 64) + 64) % 64, ((y % 64) + 64) % 64);
+    };
+    const auto fits = [&](int x, int y) {
+        for (int dy = -Radius; dy <= Radius; ++dy) {
+            for (int dx = -Radius; dx <= Radius; ++dx) {
+                if (dx * dx + dy * dy <= Radius * Radius && solid(x + dx, y + dy)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    // Search the centres within three tiles in the crossing direction and one across it.
+    const int length = 3 * 64;
+    std::vector<bool> seen(static_cast<std::size_t>(length) * 64, false);
+    std::queue<std::pair<int, int>> open;
+    const auto point = [&](int along, int side) {
+        return across ? std::make_pair(along, side) : std::make_pair(side, along);
+    };
+    for (int side = 0; side < 64; ++side) {
+        const auto [x, y] = point(0, side);
+        if (fits(x, y)) {
+            seen[static_cast<std::size_t>(side)] = true;
+            open.push({0, side});
+        }
+    }
+    while (!open.empty()) {
+        const auto [along, side] = open.front();
+        open.pop();
+        if (along == length - 1) {
+            return true;
+        }
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : steps) {
+            const int a = along + step[0];
+            const int s = (side + step[1] + 64) % 64;
+            const std::size_t index = static_cast<std::size_t>(a) * 64 + s;
+            if (a < 0 || a >= length || seen[index]) {
+                continue;
+            }
+            seen[index] = true;
+            const auto [x, y] = point(a, s);
+            if (fits(x, y)) {
+                open.push({a, s});
+            }
+        }
+    }
+    return false;
+}
+
+TEST(Art, BlockingSceneryLeavesLanesACarFitsThrough) {
+    for (const char* name :
+         {"sprites/trees_on_grass_mask.dat", "sprites/rocks_mask.dat", "sprites/house_mask.dat"}) {
+        SCOPED_TRACE(name);
+        const Picture mask = LoadPicture(name);
+        EXPECT_TRUE(CircleCrosses(mask, true)) << "no lane across a field of these tiles";
+        EXPECT_TRUE(CircleCrosses(mask, false)) << "no lane down a field of these tiles";
+    }
+}
+
+// The game draws glyph cells 12 pixels wide 10 pixels apart: a glyph that inks its cell's
+// last two columns would run into its neighbour. Every cell also holds a glyph.
+TEST(Art, EveryGlyphHasInkAndKeepsToItsAdvance) {
+    const Picture font = LoadPicture("sprites/font.dat");
+    for (int cell = 0; cell < 50; ++cell) {
+        const int cx = (cell % 10) * 12;
+        const int cy = (cell / 10) * 14;
+        int ink = 0;
+        for (int y = 0; y < 14; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                if (!font.Solid(cx + x, cy + y)) {
+                    ++ink;
+                    EXPECT_LT(x, 10) << "glyph " << cell << " inks column " << x;
+                }
+            }
+        }
+        EXPECT_GT(ink, 6) << "glyph " << cell << " is empty";
+    }
+}
+
+// An independent decoder (ImageMagick) must read the icon back to exactly its pixels.
+TEST(Art, IconsDecodeToTheirPixels) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    const std::string dir = MakeTempDir("woolrun-icons");
+    const std::string png = dir + "/icon.png";
+    const std::vector<std::uint8_t> pixels = content::art::DrawIcon(48);
+    WriteFileBytes(png, content::art::EncodePng(48, 48, pixels));
+    const std::string command = "convert '" + png + "' -depth 8 rgba:-";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::uint8_t> decoded;
+    int c;
+    while ((c = std::fgetc(pipe)) != EOF) {
+        decoded.push_back(static_cast<std::uint8_t>(c));
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(decoded, pixels);
+    fs::remove_all(dir);
+}
+
+// Every file the generator writes into dir, by its path inside dir.
+std::map<std::string, std::vector<std::uint8_t>> Generate(const std::string& dir) {
+    const std::string command = "cd '" WOOLRUN_SOURCE_DIR "' && '" WOOLRUN_BINARY_DIR
+                                "/woolrun-data' build '" +
+                                dir + "' > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), dir).string()] = ReadFileBytes(entry.path().string());
+        }
+    }
+    return files;
+}
+
+TEST(Art, TheGeneratorWritesTheSameBytesEveryTime) {
+    const std::string first = MakeTempDir("woolrun-data-a");
+    const std::string second = MakeTempDir("woolrun-data-b");
+    const auto a = Generate(first);
+    const auto b = Generate(second);
+    EXPECT_GE(a.size(), 30u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a) {
+        const auto other = b.find(name);
+        ASSERT_NE(other, b.end()) << name << " is missing from the second run";
+        EXPECT_TRUE(bytes == other->second) << name << " differs between two runs";
+    }
+    fs::remove_all(first);
+    fs::remove_all(second);
+}
+
+TEST(Art, TheGeneratorRefusesBadArguments) {
+    const std::string binary = "'" WOOLRUN_BINARY_DIR "/woolrun-data'";
+    for (const std::string& args : {std::string(""), std::string("build"), std::string("paint x"),
+                                    std::string("build a b")}) {
+        SCOPED_TRACE(args);
+        const int status = std::system((binary + " " + args + " 2> /dev/null").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+    }
+}
+
+} // namespace
