@@ -137,3 +137,59 @@ TEST(IntroKeys, AKeyFromStageTwoOnShowsTheStory) {
     }
     Game = nullptr;
 }
+
+namespace {
+
+// Bright pixels of a rectangle of the frame.
+int LitPixels(const std::vector<std::uint8_t>& rgba, int x0, int y0, int x1, int y1) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &rgba[(y * 800 + x) * 4];
+            lit += p[0] + p[1] + p[2] > 120 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+} // namespace
+
+TEST(IntroDrawing, StagesShowWhatTheyShouldWhere) {
+    TGame game;
+    Game = &game;
+    {
+        TestWindow window;
+        ScopedCurrentDir inData(DataDir());
+        TIntroScreen intro;
+        game.SetScreen(&intro);
+        const auto frame = [&](std::int32_t stage, std::int32_t tick, const char* shot) {
+            intro.Stage = stage;
+            intro.StageTick = tick;
+            window.PrepareFrame();
+            intro.Draw();
+            window.SaveShot(shot);
+            return window.Pixels();
+        };
+
+        const std::vector<std::uint8_t> black = frame(0, 0, "intro_stage0");
+        EXPECT_EQ(LitPixels(black, 0, 0, 800, 600), 0);
+
+        // "presents" at twice the size, centred on (400, 400): 160 by 28 pixels.
+        const std::vector<std::uint8_t> presents = frame(2, 199, "intro_stage2");
+        EXPECT_GT(LitPixels(presents, 320, 386, 480, 414), 0);
+        EXPECT_EQ(LitPixels(presents, 0, 386, 310, 414), 0);
+        EXPECT_EQ(LitPixels(presents, 490, 386, 800, 414), 0);
+        // The logo fading in is dimmer at its start than at its end.
+        const int early = LitPixels(frame(1, 20, "intro_stage1_early"), 0, 0, 800, 600);
+        const int late = LitPixels(frame(1, 199, "intro_stage1_late"), 0, 0, 800, 600);
+        EXPECT_LT(early, late);
+
+        frame(4, 200, "intro_stage4");
+        frame(5, 3, "intro_stage5");
+        frame(6, 50, "intro_stage6");
+        // The version in screen pixels, its first cell at (600, 250).
+        const std::vector<std::uint8_t> rest = frame(7, 0, "intro_stage7");
+        EXPECT_GT(LitPixels(rest, 600, 250, 640, 264), 0);
+    }
+    Game = nullptr;
+}

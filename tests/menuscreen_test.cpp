@@ -318,23 +318,36 @@ TEST_F(MenuWindowTest, DrawingTheTrackListLoadsThePreviewOfTheSelection) {
     EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
 }
 
-TEST_F(MenuWindowTest, HelpPageLinesStandWhereTheyBelong) {
-    Keys({KeyDown, KeyDown, KeyReturn});
-    ASSERT_EQ(Shown(), "Help");
-    const std::vector<std::uint8_t> frame = Frame("menu_help");
-    for (int i = 0; i < PageLineCount; ++i) {
-        SCOPED_TRACE(HelpLines[i]);
-        const int y = 280 + 20 * i;
-        const int width = 10 * static_cast<int>(std::strlen(HelpLines[i]));
-        const std::pair<int, int> span = LitSpan(frame, 100, 700, y - 7, y + 7);
-        if (width == 0) {
-            EXPECT_EQ(span.first, -1) << "the fourth line is blank";
-            continue;
+TEST_F(MenuWindowTest, PageLinesStandWhereTheyBelong) {
+    const struct {
+        const char* Caption;
+        int Downs;
+        const std::array<const char*, PageLineCount>& Lines;
+    } pages[] = {{"Help", 2, HelpLines}, {"Credits", 3, CreditsLines}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.Caption);
+        Menus().Current = Menus().Root->Item(1 + page.Downs);
+        Keys({KeyReturn});
+        ASSERT_EQ(Shown(), page.Caption);
+        const std::vector<std::uint8_t> frame = Frame(std::string("menu_") + page.Caption);
+        for (int i = 0; i < PageLineCount; ++i) {
+            SCOPED_TRACE(page.Lines[i]);
+            const int y = 280 + 20 * i;
+            const int width = 10 * static_cast<int>(std::strlen(page.Lines[i]));
+            const std::pair<int, int> span = LitSpan(frame, 100, 700, y - 7, y + 7);
+            if (width == 0) {
+                EXPECT_EQ(span.first, -1) << "a blank line shows something";
+                continue;
+            }
+            // The cells run from 400 - width / 2 to 2 pixels past the last advance. The
+            // first glyph of each line is a wide one; the last may be as narrow as a full
+            // stop, so only its cell is known.
+            const int left = 400 - width / 2;
+            EXPECT_NEAR(span.first, left, 3);
+            EXPECT_GE(span.second, left + width - 10);
+            EXPECT_LE(span.second, left + width + 2);
         }
-        // Glyph cells run from 400 - width / 2 to 2 pixels past the last advance; the
-        // glyphs themselves may leave a column or two of their cells empty.
-        EXPECT_NEAR(span.first, 400 - width / 2, 3);
-        EXPECT_NEAR(span.second, 400 + width / 2 + 1, 4);
+        Keys({KeyEscape});
     }
 }
 

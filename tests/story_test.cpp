@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -123,13 +124,19 @@ TEST_F(StoryTest, PictureStaysWhileTheColumnScrolls) {
     story.Draw();
     const std::vector<std::uint8_t> last = Window.Pixels();
     Window.SaveShot("story_last");
+    // The column passes over the picture as it scrolls, but never over its two ends: the
+    // widest line, 36 characters, covers screen x 40 to 764 at twice the size.
     for (int y = 12; y < pictureBottom; ++y) {
-        for (int x = 15; x < pictureRight; ++x) {
-            const std::size_t i = (y * 800 + x) * 4;
-            ASSERT_EQ(first[i] + first[i + 1] + first[i + 2], last[i] + last[i + 1] + last[i + 2])
-                << "picture moved at " << x << ", " << y;
+        for (const int x0 : {15, 766}) {
+            for (int x = x0; x < std::min(x0 + 17, pictureRight); ++x) {
+                const std::size_t i = (y * 800 + x) * 4;
+                ASSERT_EQ(first[i] + first[i + 1] + first[i + 2],
+                          last[i] + last[i + 1] + last[i + 2])
+                    << "picture moved at " << x << ", " << y;
+            }
         }
     }
+    EXPECT_GT(LitPixels(first, 15, 12, 32, pictureBottom), 0) << "nothing to compare";
     // The characters' picture, centred at screen y 216 by now, has come into view.
     EXPECT_GT(LitPixels(last, 200, 200, 600, 232), 0);
 }
