@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -170,6 +171,22 @@ TEST_F(TrackTest, ATrackWithoutASegmentIsRefusedBeforeTraffic) {
         EXPECT_EQ(LoadError(Write(TrackBytes(1, 0, tiles))), "Track has fewer than two waypoints");
         EXPECT_EQ(Screen->TrafficCount, 0);
         EXPECT_EQ(Screen->TrafficCars[0], nullptr);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedTracksTest, EveryTrackLoadsWithARouteAndATimeLimit) {
+    for (int track = 1; track <= 5; ++track) {
+        SCOPED_TRACE(track);
+        auto screen = std::make_unique<TGameScreen>();
+        screen->LoadTrack(DataDir() + "/maps/" + std::to_string(track) + ".map");
+        EXPECT_GE(screen->WaypointCount, 2);
+        EXPECT_GT(screen->TimeLimit, 0);
+        EXPECT_EQ(screen->TrafficCount, std::min(screen->WaypointCount, MaxTraffic));
+        EXPECT_EQ(screen->PlayerCar->X, static_cast<float>(screen->Waypoints[0].X));
     }
 }
 
