@@ -145,7 +145,8 @@ hold Escape
 shot paused
 expect_width paused $caption_band 95 115 "caption Track 1"
 expect_width paused "$(item_band 2)" 35 48 "item Exit"
-expect_not_flat paused "$(item_band 1)" "item Continue"
+# The selected item has the selector's arrows either side; between them only its text.
+expect_width paused 120x14+340+273 70 85 "item Continue"
 
 step "continue"
 press Return
