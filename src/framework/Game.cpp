@@ -63,7 +63,14 @@ void SetRunDrawingState() {
 }
 
 void HaltAllChannels() {
-    // Without an open mixer there are no channels and each call does nothing.
+    // A mixer that was opened and closed again keeps its channel count but not its
+    // channels, and halting one of them then crashes: ask only an open mixer.
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+        return;
+    }
     for (int channel = 0; channel < MixerChannelCount; ++channel) {
         Mix_HaltChannel(channel);
     }
@@ -116,6 +123,9 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
             SetScreen(firstScreen);
             MainLoop();
         }
+        // The mixer is not closed on its own: SDL_Quit stops the device. Screens that are
+        // destroyed after this may still halt channels, which is safe only while the
+        // mixer keeps its channel table.
         VideoSurface = nullptr; // goes with SDL_Quit
         SDL_Quit();
     }
