@@ -26,8 +26,12 @@ constexpr double MaxSteer = 59.0;
 // Bends of up to StraightBend degrees are taken flat out; sharper ones cost CornerSlowing
 // of speed per degree, down to CornerSpeedFloor.
 constexpr double StraightBend = 12.0;
-constexpr double CornerSlowing = 0.022;
+constexpr double CornerSlowing = 0.025;
 constexpr double CornerSpeedFloor = 1.0;
+// Pure pursuit aims this far ahead on the route, plus so much per unit of speed: far
+// enough to turn in before a right-angle bend rather than run wide off its outer edge.
+constexpr double LookAheadBase = 40.0;
+constexpr double LookAheadPerSpeed = 16.0;
 // How far ahead bends are looked for, and the span of route over which one is measured.
 constexpr double CornerPreview = 360.0;
 constexpr double BendSpan = 48.0;
@@ -35,9 +39,9 @@ constexpr double BendSpan = 48.0;
 // The lines tried against the traffic, in order of preference: the route itself, aims
 // shifted to either side (the road is 22 pixels either side of the route, the lanes 11),
 // then the same slowed down, where a contact costs less or nothing.
-constexpr double TrafficHorizon = 50;    // ticks looked ahead
-constexpr double TrafficRange = 260.0;   // traffic further away than this is ignored
-constexpr double WantedClearance = 11.0; // between circle centres; contact is at 7
+constexpr double TrafficHorizon = 50;   // ticks looked ahead
+constexpr double TrafficRange = 260.0;  // traffic further away than this is ignored
+constexpr double WantedClearance = 9.0; // between circle centres; contact is at 7
 // A car's circles lie this far ahead of and behind its centre (Length 28 div 4).
 constexpr double CircleOffset = 7.0;
 
@@ -203,7 +207,7 @@ double TAutopilot::TargetSpeed(const Progress& at) const {
 // tick by itself, so holding a middle amount means pressing every other tick or so.
 HeldKeys TAutopilot::DriveKeys(const TCar& car, const Progress& at, const Line& line) const {
     const double speed = std::fabs(car.Speed);
-    const double lookAhead = 20.0 + 12.0 * speed;
+    const double lookAhead = LookAheadBase + LookAheadPerSpeed * speed;
     Vec aim = PointAhead(at, lookAhead);
     // The right-hand normal of a compass heading h is (cos h, sin h).
     const double aimHeading = PathHeadingAt(at, lookAhead) * Pi / 180.0;
