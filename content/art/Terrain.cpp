@@ -96,8 +96,8 @@ float Jitter(int x, int y, std::uint32_t seed) {
 Colour WaterAt(int x, int y) {
     const float depth = PeriodicNoise(x, y, TilePeriod, 9, 401);
     Colour c = pal::Water;
-    if (depth < -0.55f || (depth < -0.4f && ((Wrap(x) + Wrap(y)) & 1) == 0)) {
-        c = pal::WaterDeep; // small dithered patches of deeper water
+    if (depth < -0.5f || (depth < -0.35f && ((Wrap(x) + Wrap(y)) & 1) == 0)) {
+        c = Mix(pal::Water, pal::WaterDeep, 0.6f); // faint dithered patches of deeper water
     }
     // Short horizontal ripples, each three pixels long, with a darker trough under them.
     for (int k = 0; k < 3; ++k) {
@@ -172,8 +172,8 @@ Colour HillsOnGrassAt(const FieldSample& s, int x, int y) {
             return Mix(pal::HillsDark, pal::NearBlack, 0.25f); // foot of the slope
         }
         if (s.Distance < 3.0f + j) {
-            return SlopeColour(s.Lit, pal::HillsLight, Mix(pal::Hills, pal::HillsDark, 0.5f),
-                               pal::HillsDark);
+            return SlopeColour(s.Lit, Mix(pal::HillsLight, 0xFFFFE0, 0.25f),
+                               Mix(pal::Hills, pal::HillsDark, 0.5f), pal::HillsDark);
         }
         if (s.Distance < 6.0f + j) {
             return SlopeColour(s.Lit, Mix(pal::Hills, pal::HillsLight, 0.6f),
@@ -238,40 +238,50 @@ template <typename CellPixel> Image DrawSheet(Transition transition, CellPixel&&
 } // namespace
 
 Colour GrassAt(int x, int y) {
-    const float patch = PeriodicNoise(x, y, TilePeriod, 9, 301) * 0.7f +
-                        PeriodicNoise(x, y, TilePeriod, 3, 302) * 0.3f;
+    // Broad, faint patches and fine speckle only: anything bolder would show the tile's
+    // repeat every 63 pixels across a field.
+    const float patch = PeriodicNoise(x, y, TilePeriod, 21, 301) * 0.6f +
+                        PeriodicNoise(x, y, TilePeriod, 9, 302) * 0.4f;
     Colour c = pal::Grass;
-    if (patch > 0.42f) {
-        c = pal::GrassLight;
-    } else if (patch < -0.45f) {
-        c = Mix(pal::Grass, pal::GrassDark, 0.6f);
-    } else if (patch > 0.3f && ((Wrap(x) + Wrap(y)) & 1) == 0) {
-        c = pal::GrassLight;
+    if (patch > 0.28f) {
+        c = Mix(pal::Grass, pal::GrassLight, 0.3f);
+    } else if (patch < -0.3f) {
+        c = Mix(pal::Grass, pal::GrassDark, 0.25f);
     }
-    // Tufts: a dark blade with a lit tip above it.
-    if (Hash01(Wrap(x), Wrap(y), 303) < 0.045f) {
-        return pal::GrassDark;
+    const float h = Hash01(Wrap(x), Wrap(y), 303);
+    if (h < 0.035f) {
+        return Mix(pal::Grass, pal::GrassDark, 0.8f); // a blade of a tuft
     }
-    if (Hash01(Wrap(x), Wrap(y + 1), 303) < 0.045f) {
-        return Mix(pal::GrassLight, pal::Wool, 0.2f);
+    if (Hash01(Wrap(x), Wrap(y + 1), 303) < 0.035f) {
+        return pal::GrassLight; // its lit tip
+    }
+    if (h > 0.9f) {
+        return Mix(c, pal::GrassLight, 0.45f);
+    }
+    if (h > 0.8f) {
+        return Mix(c, pal::GrassDark, 0.3f);
     }
     return c;
 }
 
 Colour HillsAt(int x, int y) {
-    const float patch = PeriodicNoise(x, y, TilePeriod, 9, 501);
+    const float patch = PeriodicNoise(x, y, TilePeriod, 21, 501) * 0.6f +
+                        PeriodicNoise(x, y, TilePeriod, 9, 502) * 0.4f;
     Colour c = pal::Hills;
-    if (patch > 0.45f) {
-        c = Mix(pal::Hills, pal::HillsLight, 0.45f);
-    } else if (patch < -0.5f) {
-        c = Mix(pal::Hills, pal::HillsDark, 0.35f);
+    if (patch > 0.3f) {
+        c = Mix(pal::Hills, pal::HillsLight, 0.3f);
+    } else if (patch < -0.3f) {
+        c = Mix(pal::Hills, pal::HillsDark, 0.25f);
     }
-    const float h = Hash01(Wrap(x), Wrap(y), 502);
+    const float h = Hash01(Wrap(x), Wrap(y), 503);
     if (h < 0.03f) {
-        return pal::HillsDark;
+        return pal::HillsDark; // a stone or a dry tuft
     }
-    if (h > 0.97f) {
+    if (Hash01(Wrap(x), Wrap(y + 1), 503) < 0.03f) {
         return pal::HillsLight;
+    }
+    if (h > 0.88f) {
+        return Mix(c, pal::HillsLight, 0.35f);
     }
     return c;
 }
