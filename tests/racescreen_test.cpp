@@ -5,6 +5,7 @@
 
 #include "framework/FrameControl.h"
 #include "menus/ScreenMenu.h"
+#include "support/Autopilot.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>
@@ -196,12 +197,11 @@ TEST_F(RaceScreenTest, EveryShippedTrackLoadsAndDraws) {
         SelectedTrack = track;
         TGameScreen* const race = GetRaceScreen();
         race->Load();
-        // Through "Get ready" and into the race, then a frame with and without the overlay.
-        for (int tick = 0; tick < 520; ++tick) {
-            FakeNow += 16;
-            race->HandleKeys(1u << KeyA);
-            race->Update();
-        }
+        // Through "Get ready" and some way into the race, then a frame with and without
+        // the overlay: the camera turned and zoomed out, traffic about.
+        TAutopilot pilot(*race);
+        pilot.Run(500 + 900);
+        SetGameClock(FakeClock);
         EXPECT_EQ(race->RaceState, StateRacing);
         window.PrepareFrame();
         race->FrameUpdate();
