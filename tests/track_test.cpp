@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t CellsOffset = 7;
 constexpr std::size_t CellSize = 9;
-constexpr std::size_t CountOffset = CellsOffset + 64 * 64 * CellSize;
+constexpr std::size_t CountOffset = CellsOffset + std::size_t{64} * 64 * CellSize;
 
 using Tiles = std::vector<std::pair<std::uint8_t, std::uint8_t>>;
 
@@ -51,7 +51,7 @@ class TrackTest : public ::testing::Test {
     std::unique_ptr<TGameScreen> Screen = std::make_unique<TGameScreen>();
 
     std::string Write(const std::vector<std::uint8_t>& bytes) {
-        const std::string path = Dir + "/1.map";
+        std::string path = Dir + "/1.map";
         WriteFileBytes(path, bytes);
         return path;
     }

@@ -131,6 +131,7 @@ TEST(TrafficTest, CreationPutsOneCarOnEachOfUpToAHundredWaypoints) {
     for (const Case c : {Case{2, 2}, Case{7, 7}, Case{99, 99}, Case{150, 100}, Case{255, 100}}) {
         SCOPED_TRACE(c.Waypoints);
         std::vector<std::pair<int, int>> tiles;
+        tiles.reserve(static_cast<std::size_t>(c.Waypoints));
         for (int i = 0; i < c.Waypoints; ++i) {
             tiles.push_back({i % 60, i / 60});
         }
