@@ -70,13 +70,17 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
     if (S_ISDIR(info.st_mode)) {
         RaiseOpenError(fileName, EISDIR);
     }
-    std::vector<std::uint8_t> bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    }
-    std::array<std::uint8_t, 65536> chunk{};
+    // Read straight into a buffer of the file's size, then on to the end in pieces, for a
+    // file that grew meanwhile or one whose size the system cannot tell.
+    std::vector<std::uint8_t> bytes(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size)
+                                                          : 0);
+    std::size_t filled = 0;
+    std::array<std::uint8_t, 4096> more{};
     for (;;) {
-        const ssize_t got = read(file.Get(), chunk.data(), chunk.size());
+        const bool intoBuffer = filled < bytes.size();
+        std::uint8_t* const target = intoBuffer ? bytes.data() + filled : more.data();
+        const std::size_t room = intoBuffer ? bytes.size() - filled : more.size();
+        const ssize_t got = read(file.Get(), target, room);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -86,8 +90,14 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
         if (got == 0) {
             break;
         }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+        if (intoBuffer) {
+            filled += static_cast<std::size_t>(got);
+        } else {
+            bytes.insert(bytes.end(), more.begin(), more.begin() + got);
+            filled = bytes.size();
+        }
     }
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -15,8 +15,13 @@ void DestroyScreen(TScreen* screen) {
     }
     // Called before delete, while the object is still its most derived type, so the
     // override runs: from ~TScreen only the base Unload would be reached.
-    if (screen->Loaded) {
-        screen->Unload();
+    // Owners destroy screens from destructors, where an escaping error would end the
+    // process without a report; a screen whose Unload fails is still deleted.
+    try {
+        if (screen->Loaded) {
+            screen->Unload();
+        }
+    } catch (...) {
     }
     delete screen;
 }
