@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace content {
 
@@ -35,30 +36,38 @@ double LevelAt(const CompiledTrack& track, double tx, double ty) {
     return top * (1 - fy) + bottom * fy;
 }
 
+// A sparse fixed sprinkle of highlight pixels: solid fields with a few specks keep
+// their look when the menu turns the picture, where a fine dither would shimmer.
+bool Speck(int px, int py) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(px) * 374761393u + static_cast<std::uint32_t>(py) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (h >> 24) % 10 == 0;
+}
+
 pal::Colour LandColour(double level, int px, int py) {
-    const bool dither = ((px + py) & 1) != 0;
     if (level < 0.25) {
         return pal::WaterDeep;
     }
     if (level < 0.5) {
-        return dither ? pal::WaterRipple : pal::Water;
+        return Speck(px, py) ? pal::WaterRipple : pal::Water;
     }
     if (level < 0.62) {
         return pal::GrassShore;
     }
     if (level < 1.5) {
-        return ((px * 7 + py * 13) % 11 == 0) ? pal::GrassLight : pal::Grass;
+        return Speck(px, py) ? pal::GrassLight : pal::Grass;
     }
     if (level < 1.65) {
         return pal::HillsLight;
     }
     if (level < 2.5) {
-        return pal::Hills;
+        return Speck(px + 3, py) ? pal::HillsDark : pal::Hills;
     }
     if (level < 2.65) {
         return pal::RocksDark;
     }
-    return dither ? pal::RocksLight : pal::Rocks;
+    return Speck(px, py + 5) ? pal::RocksLight : pal::Rocks;
 }
 
 void DrawTerrain(const CompiledTrack& track, Image& image) {
