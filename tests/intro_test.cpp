@@ -145,7 +145,7 @@ int LitPixels(const std::vector<std::uint8_t>& rgba, int x0, int y0, int x1, int
     int lit = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p = &rgba[(y * 800 + x) * 4];
+            const std::uint8_t* p = &rgba[static_cast<std::size_t>(y * 800 + x) * 4];
             lit += p[0] + p[1] + p[2] > 120 ? 1 : 0;
         }
     }

@@ -250,7 +250,7 @@ class MenuWindowTest : public ::testing::Test {
 };
 
 bool Lit(const std::vector<std::uint8_t>& rgba, int x, int y) {
-    const std::uint8_t* p = &rgba[(y * 800 + x) * 4];
+    const std::uint8_t* p = &rgba[static_cast<std::size_t>(y * 800 + x) * 4];
     return p[0] + p[1] + p[2] > 120;
 }
 

@@ -30,7 +30,7 @@ int LitPixels(const std::vector<std::uint8_t>& rgba, int x0, int y0, int x1, int
     int lit = 0;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const std::uint8_t* p = &rgba[(y * 800 + x) * 4];
+            const std::uint8_t* p = &rgba[static_cast<std::size_t>(y * 800 + x) * 4];
             lit += (p[0] | p[1] | p[2]) > 40 ? 1 : 0;
         }
     }
@@ -129,7 +129,7 @@ TEST_F(StoryTest, PictureStaysWhileTheColumnScrolls) {
     for (int y = 12; y < pictureBottom; ++y) {
         for (const int x0 : {15, 766}) {
             for (int x = x0; x < std::min(x0 + 17, pictureRight); ++x) {
-                const std::size_t i = (y * 800 + x) * 4;
+                const std::size_t i = static_cast<std::size_t>(y * 800 + x) * 4;
                 ASSERT_EQ(first[i] + first[i + 1] + first[i + 2],
                           last[i] + last[i + 1] + last[i + 2])
                     << "picture moved at " << x << ", " << y;
