@@ -115,18 +115,20 @@ Colour WaterAt(int x, int y) {
 
 Colour RocksAt(int x, int y) {
     const float n = PeriodicNoise(x, y, TilePeriod, 9, 601);
-    const float crack = PeriodicNoise(x, y, TilePeriod, 21, 602);
-    if (std::fabs(crack) < 0.035f) {
+    // Two lattices, so that the cracks wander instead of following lattice lines.
+    const float crack = PeriodicNoise(x, y, TilePeriod, 21, 602) * 0.6f +
+                        PeriodicNoise(x, y, TilePeriod, 7, 605) * 0.4f;
+    if (std::fabs(crack) < 0.03f) {
         return pal::RocksDark;
     }
-    if (std::fabs(crack) < 0.07f && crack > 0.0f) {
+    if (std::fabs(crack) < 0.06f && crack > 0.0f) {
         return pal::RocksLight; // the lit lip of a crack
     }
     if (n > 0.45f) {
-        return pal::RocksLight;
+        return Mix(pal::Rocks, pal::RocksLight, 0.5f);
     }
     if (n < -0.5f) {
-        return Mix(pal::Rocks, pal::RocksDark, 0.5f);
+        return Mix(pal::Rocks, pal::RocksDark, 0.35f);
     }
     return Hash01(Wrap(x), Wrap(y), 603) < 0.05f ? pal::RocksDark : pal::Rocks;
 }
