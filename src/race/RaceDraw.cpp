@@ -118,7 +118,8 @@ void DrawTiles(const TGameScreen& race, std::int32_t cx, std::int32_t cy) {
     }
 }
 
-// Draws one screen operation's worth of effects of one kind, as 4-pixel points.
+// The effects of one kind as points 4 pixels across: skid marks under the cars, debris
+// over them.
 void DrawEffects(const TGameScreen& race, std::uint8_t kind) {
     TexturingOff();
     glPointSize(4.0f);
