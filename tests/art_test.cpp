@@ -202,6 +202,33 @@ TEST(Art, TerrainCellsMeetWithoutSeamsWithinAndAcrossSheets) {
     EXPECT_GT(ExpectSeamless(cells), 3 * 16 * 8);
 }
 
+// Scenery tiles stand among plain ground tiles: their edges must be that ground's edges.
+TEST(Art, SceneryTilesMeetPlainGroundWithoutSeams) {
+    const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
+    const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
+    const struct {
+        const char* Name;
+        const Picture* Sheet; // its plain ground is cell 15 (column 3, row 3)
+    } tiles[] = {
+        {"sprites/trees_on_grass.dat", &grassOnWater},
+        {"sprites/rocks.dat", &grassOnWater},
+        {"sprites/house.dat", &grassOnWater},
+        {"sprites/trees_on_hills.dat", &hillsOnGrass},
+        {"sprites/sheep.dat", &hillsOnGrass},
+    };
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(tile.Name);
+        const Picture picture = LoadPicture(tile.Name);
+        const TerrainCell ground{tile.Sheet, 15, {}};
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_EQ(picture.At(0, i), CellPixel(ground, 0, i)) << "left edge, row " << i;
+            EXPECT_EQ(picture.At(63, i), CellPixel(ground, 63, i)) << "right edge, row " << i;
+            EXPECT_EQ(picture.At(i, 0), CellPixel(ground, i, 0)) << "top edge, column " << i;
+            EXPECT_EQ(picture.At(i, 63), CellPixel(ground, i, 63)) << "bottom edge, column " << i;
+        }
+    }
+}
+
 TEST(Art, TerrainMasksMeetWithoutSeams) {
     for (const char* name :
          {"sprites/grass_on_water_mask.dat", "sprites/hills_on_grass_mask.dat"}) {

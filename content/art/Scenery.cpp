@@ -179,9 +179,10 @@ Image HouseLayer() {
 }
 
 Colour GardenAt(int x, int y) {
-    // A gravel path from the door to the lower edge of the tile.
+    // A gravel path from the door down the garden; it stops short of the tile's edge so the
+    // tile still meets plain grass without a seam.
     const int door = HouseX + 16;
-    if (x >= door && x < door + 4 && y >= HouseY + RoofDepth + WallDepth) {
+    if (x >= door && x < door + 4 && y >= HouseY + RoofDepth + WallDepth && y < TileSize - 4) {
         return Hash01(x, y, 901) < 0.2f ? Scale(pal::GrassShore, 0.85f) : pal::GrassShore;
     }
     return GrassAt(x, y);
