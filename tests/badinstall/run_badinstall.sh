@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# Bad installs and bad input, one table: the real game in a spoiled copy of the data
+# directory, each case under its own X server, driven with synthetic keys as far as the
+# case needs (to the race of a given track). Each case must end as the table says: with
+# exit code 1 and its message, or playing on until it is asked to quit (SIGTERM, which
+# SDL turns into a quit event) and exiting with 0. Never a crash or a sanitizer report.
+#
+#   run_badinstall.sh <woolrun binary> <generated data dir>
+#
+# Cases run side by side (WOOLRUN_BADINSTALL_JOBS, default half the cores); a failed
+# case prints its log.
+set -euo pipefail
+
+game=$(realpath "$1")
+data=$(realpath "$2")
+work=$(mktemp -d "${TMPDIR:-/tmp}/woolrun-badinstall-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# --- byte helpers for spoiling files -------------------------------------------------------
+
+# poke FILE OFFSET BYTE...: overwrites bytes in place (values in decimal).
+poke() {
+  local file=$1 offset=$2
+  shift 2
+  local bytes=""
+  for b in "$@"; do
+    bytes+=$(printf '\\%03o' "$b")
+  done
+  printf "$bytes" | dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
+}
+# peek FILE OFFSET: one byte, in decimal.
+peek() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+
+# Track layout: 7 header bytes, 64 x 64 cells of 9 bytes, the count, then tile x, y pairs.
+cells=7
+count_at=$((7 + 64 * 64 * 9))
+
+# The 5 x 5 tiles around the start get codes no table has, the road overlay included,
+# and the last waypoint and one in the middle are moved far off the 64 x 64 map.
+spoil_track_values() {
+  local track=$1
+  local sx sy n
+  sx=$(peek "$track" $((count_at + 1)))
+  sy=$(peek "$track" $((count_at + 2)))
+  for dy in -2 -1 0 1 2; do
+    for dx in -2 -1 0 1 2; do
+      local x=$((sx + dx)) y=$((sy + dy))
+      if [ $x -ge 0 ] && [ $x -lt 64 ] && [ $y -ge 0 ] && [ $y -lt 64 ]; then
+        poke "$track" $((cells + (y * 64 + x) * 9)) 7 9 255 2 200 201 3 250 251
+      fi
+    done
+  done
+  n=$(peek "$track" $count_at)
+  poke "$track" $((count_at + 1 + 2 * (n - 1))) 250 255
+  poke "$track" $((count_at + 1 + 2 * (n / 2))) 255 64
+}
+
+# A route of one waypoint: the start alone.
+one_waypoint() {
+  poke "$1" $count_at 1
+  truncate -s $((count_at + 3)) "$1"
+}
+
+# Deterministic garbage: the bytes 0 to 255, so many times over.
+garbage() {
+  local out=$1 repeat=${2:-4} block=""
+  for b in $(seq 0 255); do
+    block+=$(printf '\\%03o' "$b")
+  done
+  : >"$out"
+  for _ in $(seq "$repeat"); do
+    printf "$block" >>"$out"
+  done
+}
+
+# expect_settings F S M: settings.cfg holds exactly these three choices.
+expect_settings() {
+  local expected actual
+  expected=$(printf 'fullscreen=%s\r\nsound=%s\r\nmusic=%s\r\n' "$1" "$2" "$3" | od -An -c)
+  actual=$(od -An -c settings.cfg 2>/dev/null || echo missing)
+  [ "$actual" = "$expected" ] || {
+    echo "settings.cfg holds: $actual"
+    return 1
+  }
+}
+
+# --- the table -------------------------------------------------------------------------------
+# name ; track to drive to (0: none) ; outcome ; message (extended regex; @DATA@ is the
+# data directory) ; spoiling commands, run in the data copy ; check afterwards, run there
+#
+# Outcomes:
+#   ends        the game ends by itself with exit code 1 and the message
+#   plays       it plays on until asked to quit, then exits with 0
+#   plays/ends  either of the two
+#   quit-fails  it plays on, and when asked to quit exits with 1 and the message
+table() {
+  cat <<'EOF'
+a truncated track;1;ends;Read beyond end of file;truncate -s -1 maps/1.map;
+a track cut after its cells;2;ends;Read beyond end of file;truncate -s 36871 maps/2.map;
+out-of-range cells and waypoints off the map;1;plays/ends;.;spoil_track_values maps/1.map;
+a track with one waypoint;1;ends;Track has fewer than two waypoints;one_waypoint maps/1.map;
+an empty road sheet;1;plays;;: > sprites/roads.dat;
+an undecodable road mask;1;plays;;garbage sprites/roads_mask.dat;
+an empty logo;1;plays;;: > sprites/logo.dat;
+an undecodable car;1;plays;;garbage sprites/race_car.dat 40;
+an empty engine sound;1;plays;;: > sounds/engine.dat;
+undecodable music;1;plays;;garbage music/Tuftytrot.dat;
+an empty loading image;1;plays;;: > loading.dat;
+a changed installation file;0;ends;Installation invalid;poke sprites/copyright.dat 6 $(( $(peek sprites/copyright.dat 6) ^ 1 ));
+settings.cfg of binary garbage;0;plays;;garbage settings.cfg 2;expect_settings 0 0 0
+settings.cfg that cannot be written;0;quit-fails;Cannot create file "@DATA@/settings\.cfg";mkdir settings.cfg;
+no audio device;1;plays;;export SDL_AUDIODRIVER=nosuchdriver;expect_settings 0 0 0
+no X display;0;ends;(Could not initialise SDL|Video mode not available);unset DISPLAY;
+EOF
+  # Every data file missing in turn: the first screen that needs it ends the game.
+  (cd "$data" && find . -type f \( -name '*.dat' -o -name '*.map' \) | sed 's|^\./||' | sort) |
+    while read -r file; do
+      local track=1
+      case "$file" in
+      maps/[0-9].*) track=${file:5:1} ;;
+      esac
+      if [ "${file##*.}" = map ]; then
+        echo "missing $file;$track;ends;File not found;rm $file;"
+      elif [ "$track" -gt 1 ]; then
+        # The preview of a track further down the list is loaded when the list is drawn
+        # with it selected, and an error from drawing is dropped: the race then starts
+        # without a preview, unless the choice comes before the next frame.
+        echo "missing $file;$track;plays/ends;Cannot open file \"@DATA@/$file\";rm $file;"
+      else
+        echo "missing $file;$track;ends;Cannot open file \"@DATA@/$file\";rm $file;"
+      fi
+    done
+}
+
+# --- one case --------------------------------------------------------------------------------
+
+# Sends one key to the game's window; a game that has ended makes this a no-op.
+key() {
+  DISPLAY=$xdisplay xdotool keydown --window "$wid" "$1" 2>/dev/null || true
+  sleep 0.1
+  DISPLAY=$xdisplay xdotool keyup --window "$wid" "$1" 2>/dev/null || true
+  sleep 0.4
+}
+running() { kill -0 "$game_pid" 2>/dev/null; }
+
+# From the intro's third stage (264 ticks in) a game key goes to the story, a second to
+# the menu; Return opens the track list, Down moves to the track, Return starts it.
+drive_to_race() {
+  local track=$1
+  sleep 5
+  key space
+  key space
+  sleep 0.5
+  key Return
+  for _ in $(seq 2 "$track"); do
+    key Down
+  done
+  key Return
+  sleep 4
+}
+
+run_case() {
+  local index=$1
+  local line name track outcome want_message spoil check
+  line=$(table | sed -n "${index}p")
+  IFS=';' read -r name track outcome want_message spoil check <<<"$line"
+  local dir="$work/case-$index"
+  mkdir -p "$dir"
+  cp -r "$data" "$dir/data"
+  rm -f "$dir/data/settings.cfg"
+  local log="$dir/log"
+  {
+    echo "case: $name"
+    # -noreset: SDL opens the display, closes it and opens it again at once; without it
+    # the server resets when that first client leaves and refuses the second.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
+      >"$dir/xvfb.log" 2>&1 &
+    local xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -s "$dir/display" ] && break
+      sleep 0.1
+    done
+    xdisplay=":$(head -n1 "$dir/display")"
+
+    local status=0 verdict=""
+    (
+      cd "$dir/data"
+      export DISPLAY=$xdisplay SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+      eval "$spoil"
+      exec "$game"
+    ) >"$dir/out" 2>&1 &
+    game_pid=$!
+    wid=""
+    for _ in $(seq 300); do
+      wid=$(DISPLAY=$xdisplay xdotool search --name '^Woolrun$' 2>/dev/null | head -n1 || true)
+      [ -n "$wid" ] && break
+      running || break
+      sleep 0.1
+    done
+    if [ -z "$wid" ] && running; then
+      verdict="no window after 30 s"
+    elif [ -n "$wid" ] && [ "$track" -gt 0 ]; then
+      drive_to_race "$track"
+    elif [ -n "$wid" ]; then
+      sleep 2
+    fi
+    local asked_to_quit=no
+    if running; then
+      asked_to_quit=yes
+      kill -TERM "$game_pid"
+      for _ in $(seq 100); do
+        running || break
+        sleep 0.1
+      done
+      if running; then
+        verdict="did not quit on SIGTERM"
+        kill -KILL "$game_pid"
+      fi
+    fi
+    wait "$game_pid" || status=$?
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+
+    echo "exit code: $status"
+    echo "display $xdisplay; X server log:"
+    sed 's/^/  /' "$dir/xvfb.log"
+    echo "output:"
+    sed 's/^/  /' "$dir/out"
+    local pattern=${want_message//@DATA@/$dir/data}
+    case "$outcome:$asked_to_quit/$status" in
+    ends:no/1 | plays:yes/0 | plays/ends:yes/0 | plays/ends:no/1 | quit-fails:yes/1) ;;
+    *) [ -n "$verdict" ] || verdict="wanted '$outcome', got exit code $status (asked to quit: $asked_to_quit)" ;;
+    esac
+    if [ -z "$verdict" ] && [ "$status" -eq 1 ] &&
+      ! grep -Eq "Application Error: .*$pattern" "$dir/out"; then
+      verdict="no report matching: $pattern"
+    fi
+    if [ -z "$verdict" ] &&
+      grep -Eq 'Sanitizer|runtime error|Parachute|terminate called|Segmentation' "$dir/out"; then
+      verdict="a crash or sanitizer report"
+    fi
+    if [ -z "$verdict" ] && [ -n "$check" ]; then
+      if ! (cd "$dir/data" && eval "$check"); then
+        verdict="check failed: $check"
+      fi
+    fi
+    if [ -z "$verdict" ]; then
+      echo "PASS"
+    else
+      echo "FAIL: $verdict"
+    fi
+  } >"$log" 2>&1
+  if grep -q '^PASS$' "$log"; then
+    echo "ok    $name"
+    rm -rf "$dir/data"
+  else
+    echo "FAIL  $name"
+    sed 's/^/      /' "$log"
+    return 1
+  fi
+}
+
+if [ "${3:-}" = --case ]; then
+  run_case "$4"
+  exit $?
+fi
+
+cases=$(table | wc -l)
+only=${WOOLRUN_BADINSTALL_ONLY:-}
+jobs=${WOOLRUN_BADINSTALL_JOBS:-$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))}
+echo "$cases cases, $jobs at a time"
+# The numbers of the cases to run: all, or those whose name matches WOOLRUN_BADINSTALL_ONLY.
+select_cases() {
+  local i=0
+  table | while IFS=';' read -r name _; do
+    i=$((i + 1))
+    if [ -z "$only" ] || [[ "$name" =~ $only ]]; then
+      echo $i
+    fi
+  done
+}
+if select_cases | xargs -P "$jobs" -I{} bash "${BASH_SOURCE[0]}" "$game" "$data" --case {}; then
+  echo "PASS"
+else
+  echo "FAIL: some cases did not end as they should"
+  exit 1
+fi
