@@ -79,9 +79,14 @@ expect_width() { # name region min max what
 press() { # a single key press, long enough for a pass of the main loop to see it
   xdotool keydown --window "$wid" "$1"
   sleep 0.1
-  # The last press quits the game, and its window may be gone before the key comes up.
-  xdotool keyup --window "$wid" "$1" 2>/dev/null || ! running || fail "cannot send $1"
+  xdotool keyup --window "$wid" "$1"
   sleep 0.3
+}
+# The press that quits: the window may be gone before the key comes up.
+press_to_quit() {
+  xdotool keydown --window "$wid" "$1"
+  sleep 0.1
+  xdotool keyup --window "$wid" "$1" 2>/dev/null || true
 }
 # The race reads escape as a key held during a tick, so it is held for several ticks.
 hold() {
@@ -181,7 +186,7 @@ press Down
 press Down
 press Down
 shot exit_selected
-press Return
+press_to_quit Return
 for _ in $(seq 100); do
   running || break
   sleep 0.1
