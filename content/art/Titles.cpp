@@ -150,7 +150,7 @@ Image DrawLogo() {
     style.Top = 0xFFFFFF;
     style.Bottom = 0xB8E89A;
     style.Outline = 0x16401E;
-    DrawCentred(logo, 78, "cloverbyte", style);
+    DrawCentred(logo, 78, "woolrun team", style);
     Extrude(logo, 2, 0x0E2A14);
     return logo;
 }
