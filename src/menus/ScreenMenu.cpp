@@ -115,7 +115,7 @@ TGameMenus::TGameMenus() {
 void TGameMenus::BuildTree() {
     Root->Caption = "Menu";
     TMenu* const start = Root->AddItem("Start", 0);
-    for (int track = 1; track <= TrackCount; ++track) {
+    for (int track = 1; track <= MenuTrackCount; ++track) {
         // Locked: escape cannot leave a paused race, only "Continue" or "Exit" can.
         TMenu* const item = start->AddItem(TrackCaption(track), 1);
         item->AddItem("Continue", 0);

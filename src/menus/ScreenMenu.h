@@ -18,7 +18,7 @@ extern std::uint8_t SelectedTrack;
 // MenuScreen, created first when there is none.
 TMenuScreen* GetMenuScreen();
 
-constexpr int TrackCount = 5;
+constexpr int MenuTrackCount = 5;
 constexpr int PageLineCount = 10;
 // The help and credits pages, one entry per line, from the top.
 extern const std::array<const char*, PageLineCount> HelpLines;
