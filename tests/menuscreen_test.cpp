@@ -315,6 +315,11 @@ TEST_F(MenuWindowTest, DrawingTheTrackListLoadsThePreviewOfTheSelection) {
     Frame("menu_tracks");
     EXPECT_EQ(SelectedTrack, 2);
     EXPECT_GT(Screen->Preview.Width, 0);
+    // Once loaded it stays: a reload would bring a new texture, as the old one is freed
+    // only after the new one is made.
+    const std::uint32_t texture = Screen->Preview.Texture;
+    Frame("menu_tracks_again");
+    EXPECT_EQ(Screen->Preview.Texture, texture);
     EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
 }
 
