@@ -161,7 +161,8 @@ bool CheckBmp(const std::vector<std::uint8_t>& bytes, BmpInfo& info, std::string
             why = "BMP palette larger than its bit count allows";
             return false;
         }
-        headerEnd += (f.Colours == 0 ? full : f.Colours) * (f.HeaderSize == BmpCoreHeader ? 3 : 4);
+        const std::size_t entries = f.Colours == 0 ? full : f.Colours;
+        headerEnd += entries * (f.HeaderSize == BmpCoreHeader ? 3u : 4u);
     }
     Reader in(bytes);
     const std::size_t pixelBytes = RowBytes(f.Width, f.Bits) * static_cast<std::size_t>(rows);

@@ -27,7 +27,7 @@ constexpr int SearchDepth = 4;
 fs::path FindTrackSources() {
     fs::path dir = fs::current_path();
     for (int up = 0; up <= SearchDepth; ++up) {
-        const fs::path candidate = dir / SourceDir;
+        fs::path candidate = dir / SourceDir;
         if (fs::exists(candidate / "1.track")) {
             return candidate;
         }
