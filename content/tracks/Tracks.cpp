@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace content {
 
@@ -53,13 +54,19 @@ std::string ReadText(const fs::path& path) {
 } // namespace
 
 void WriteTracks(const std::string& dataDir) {
-    WriteDataFile(dataDir + "/sprites/roads.dat", EncodeBmp(DrawRoadSheet()));
-    WriteDataFile(dataDir + "/sprites/roads_mask.dat", EncodeBmp(DrawRoadMask()));
+    // Every source is compiled before anything is written, so a track with a fault
+    // leaves no half-made set of maps behind.
     const fs::path sources = FindTrackSources();
+    std::vector<CompiledTrack> tracks;
     for (int n = 1; n <= TrackCount; ++n) {
         const std::string name = std::to_string(n) + ".track";
-        const CompiledTrack track =
-            CompileTrack(ReadText(sources / name), std::string(SourceDir) + "/" + name);
+        tracks.push_back(
+            CompileTrack(ReadText(sources / name), std::string(SourceDir) + "/" + name));
+    }
+    WriteDataFile(dataDir + "/sprites/roads.dat", EncodeBmp(DrawRoadSheet()));
+    WriteDataFile(dataDir + "/sprites/roads_mask.dat", EncodeBmp(DrawRoadMask()));
+    for (int n = 1; n <= TrackCount; ++n) {
+        const CompiledTrack& track = tracks[n - 1];
         WritePlainFile(dataDir + "/maps/" + std::to_string(n) + ".map", EncodeTrack(track));
         WriteDataFile(dataDir + "/maps/" + std::to_string(n) + ".dat",
                       EncodeBmp(DrawTrackPreview(track)));
