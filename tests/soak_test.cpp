@@ -1,0 +1,114 @@
+// A long run in one process: 200 races one after another over all five tracks, each
+// loaded, driven by the autopilot for a few thousand ticks and released, as a player
+// going from race to race would. Memory must not grow from race to race, and every
+// texture and sound of a race must be gone once it is released. Under LeakSanitizer (the
+// sanitizer stage of scripts/test) any leak fails the run as well.
+#include "support/Autopilot.h"
+
+#include "menus/ScreenMenu.h"
+#include "support/TestSupport.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int Races = 200;
+constexpr int TrackCount = 5;
+// Enough to leave "Get ready" (500 ticks) and drive a good part of every track.
+constexpr std::int32_t TicksPerRace = 2000;
+// Races run before the memory is first measured: allocator pools, Mesa's caches and
+// the mixer settle during the first few.
+constexpr int WarmUpRaces = 20;
+// Growth allowed between the end of the warm-up and the last race.
+constexpr double AllowedGrowthMb = 1.0;
+
+// AddressSanitizer holds freed memory in quarantine, so resident memory says nothing
+// there; its leak checker takes the place of the measurement.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ResidentMemoryMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ResidentMemoryMeaningful = false;
+#else
+constexpr bool ResidentMemoryMeaningful = true;
+#endif
+#else
+constexpr bool ResidentMemoryMeaningful = true;
+#endif
+
+double ResidentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+// The mixer as the game opens it, on SDL's dummy driver, so that the races load and free
+// real chunks.
+class DummyMixer {
+  public:
+    DummyMixer() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Open =
+            SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S8, 2, 4096) == 0;
+    }
+    ~DummyMixer() {
+        if (Open) {
+            Mix_CloseAudio();
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    DummyMixer(const DummyMixer&) = delete;
+    DummyMixer& operator=(const DummyMixer&) = delete;
+    bool Open = false;
+};
+
+TEST(SoakTest, TwoHundredRacesLeaveNothingBehind) {
+    TestWindow window;
+    DummyMixer mixer;
+    ASSERT_TRUE(mixer.Open) << SDL_GetError();
+    ScopedCurrentDir data(DataDir());
+
+    double settled = 0.0;
+    int finished = 0;
+    for (int race = 0; race < Races; ++race) {
+        SelectedTrack = static_cast<std::uint8_t>(1 + race % TrackCount);
+        TGameScreen& screen = *GetRaceScreen();
+        screen.Load();
+        ASSERT_TRUE(screen.Loaded);
+        screen.Enter();
+        ASSERT_NE(screen.EngineSound.Chunk, nullptr);
+        const GLuint roadTexture = screen.RoadsSheet[0][0].Texture;
+        ASSERT_NE(roadTexture, 0u);
+
+        TAutopilot pilot(screen);
+        const TAutopilotResult result = pilot.Run(TicksPerRace);
+        finished += result.State == StateFinished ? 1 : 0;
+        screen.Leave();
+        FreeRaceScreen();
+
+        ASSERT_EQ(RaceScreen, nullptr);
+        ASSERT_EQ(glIsTexture(roadTexture), GL_FALSE) << "race " << race << " kept its textures";
+        if (race + 1 == WarmUpRaces) {
+            settled = ResidentMb();
+        }
+    }
+    const double last = ResidentMb();
+    std::printf("resident after %d races: %.1f MB, after %d: %.1f MB; %d of %d races finished\n",
+                WarmUpRaces, settled, Races, last, finished, Races);
+    if (ResidentMemoryMeaningful) {
+        EXPECT_LE(last - settled, AllowedGrowthMb);
+    }
+}
+
+} // namespace
