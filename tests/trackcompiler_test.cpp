@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -250,7 +252,8 @@ TEST(TrackCompiler, TilesTerrainFromCornerLevels) {
     for (int y = 30; y <= 32; ++y) {
         lake.Terrain[y].replace(30, 3, "~~~");
     }
-    const TrackCell& water = CompileTrack(lake.Text(), "lake.track").Cell(30, 30);
+    const CompiledTrack lakeTrack = CompileTrack(lake.Text(), "lake.track");
+    const TrackCell& water = lakeTrack.Cell(30, 30);
     EXPECT_EQ(water.TerrainSheet, 0);
     EXPECT_EQ(water.TerrainCol, 0);
     EXPECT_EQ(water.TerrainRow, 0);
@@ -341,4 +344,37 @@ TEST(TrackFileCheck, ReportsEachKindOfMalformedFile) {
     std::vector<std::uint8_t> longer = good;
     longer.push_back(0);
     EXPECT_TRUE(FindTrackProblems(longer).empty());
+}
+
+// Whatever is wrong with a source, the compiler refuses it with a message naming a line:
+// it never reads past what it was given. Every prefix of a shipped track, and the same
+// track with single characters changed, must either compile or be refused so.
+TEST(TrackCompiler, DamagedSourcesAreRefusedNeverMisread) {
+    std::ifstream in(std::string(WOOLRUN_SOURCE_DIR) + "/content/tracks/4.track");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    ASSERT_FALSE(source.empty());
+    const auto expectCompiledOrRefused = [](const std::string& damaged, const std::string& what) {
+        try {
+            const CompiledTrack track = CompileTrack(damaged, "damaged.track");
+            EXPECT_GE(track.Waypoints.size(), 2u) << what;
+        } catch (const TrackSourceError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("track damaged.track, line ", 0), 0u)
+                << what << ": " << error.what();
+        }
+    };
+    for (std::size_t end = source.find('\n'); end != std::string::npos;
+         end = source.find('\n', end + 1)) {
+        expectCompiledOrRefused(source.substr(0, end + 1), "prefix to " + std::to_string(end));
+    }
+    const char replacements[] = {'~', '.', '+', '^', 'T', 'S', '#', ' ', '\n', '9', '-', ':'};
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        std::string damaged = source;
+        const std::size_t at = (seed >> 8) % damaged.size();
+        damaged[at] = replacements[(seed >> 4) % sizeof replacements];
+        expectCompiledOrRefused(damaged, "character " + std::to_string(at));
+    }
 }
