@@ -42,9 +42,11 @@ game_pid=$!
 window=$(timeout 30 xdotool search --sync --name '^Woolrun$' | head -n1) || fail "no window"
 
 press() {
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended: $(cat "$work/game.log")"
   xdotool keydown --window "$window" "$1"
   sleep 0.1
-  xdotool keyup --window "$window" "$1"
+  # The last key quits the game, so its window may be gone by the key's release.
+  xdotool keyup --window "$window" "$1" 2>/dev/null || true
   sleep 0.4
 }
 sleep 5            # the intro takes keys from its third stage on
