@@ -47,8 +47,21 @@ cp -r "$data" "$work/data"
 rm -f "$work/data/settings.cfg"
 
 # --- helpers -------------------------------------------------------------------------------
+# On a busy machine a connection to the X server now and then fails at once with EAGAIN,
+# and Xlib does not try again; nothing has been sent then, so the call can be repeated.
+with_x() {
+  local try
+  for try in 1 2 3 4 5; do
+    "$@" 2>"$work/x.err" && return 0
+    grep -q "Can't open display\|unable to open display\|Failed creating new xdo" "$work/x.err" ||
+      { cat "$work/x.err" >&2; return 1; }
+    sleep 0.05
+  done
+  cat "$work/x.err" >&2
+  return 1
+}
 shot() {
-  import -window root -crop 800x600+0+0 +repage "$artifacts/$1.png"
+  with_x import -window root -crop 800x600+0+0 +repage "$artifacts/$1.png"
 }
 # Standard deviation (0 to 1) of a region WxH+X+Y: 0 means one flat colour.
 spread() {
@@ -77,22 +90,22 @@ expect_width() { # name region min max what
   [ "$w" -ge "$3" ] && [ "$w" -le "$4" ] || fail "$5: text width $w in $2 of $1, wanted $3..$4"
 }
 press() { # a single key press, long enough for a pass of the main loop to see it
-  xdotool keydown --window "$wid" "$1"
+  with_x xdotool keydown --window "$wid" "$1"
   sleep 0.1
-  xdotool keyup --window "$wid" "$1"
+  with_x xdotool keyup --window "$wid" "$1"
   sleep 0.3
 }
 # The press that quits: the window may be gone before the key comes up.
 press_to_quit() {
-  xdotool keydown --window "$wid" "$1"
+  with_x xdotool keydown --window "$wid" "$1"
   sleep 0.1
-  xdotool keyup --window "$wid" "$1" 2>/dev/null || true
+  with_x xdotool keyup --window "$wid" "$1" 2>/dev/null || true
 }
 # The race reads escape as a key held during a tick, so it is held for several ticks.
 hold() {
-  xdotool keydown --window "$wid" "$1"
+  with_x xdotool keydown --window "$wid" "$1"
   sleep 0.25
-  xdotool keyup --window "$wid" "$1"
+  with_x xdotool keyup --window "$wid" "$1"
   sleep 0.3
 }
 running() { kill -0 "$game_pid" 2>/dev/null; }
@@ -104,15 +117,27 @@ item_band() { echo "400x14+200+$((273 + 40 * ($1 - 1)))"; }
 
 # --- intro ---------------------------------------------------------------------------------
 step "start"
-(cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-# Waits for the window, giving up at once when the game ends before it shows one.
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --name '^Woolrun$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  running || fail "the game ended before its window showed: $(cat "$work/game.log")"
-  sleep 0.1
+# Starts the game and waits for its window. A game that cannot reach the X server (the
+# EAGAIN above, inside SDL) is started again; any other early end is a failure.
+start_game() {
+  (cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  wid=""
+  for _ in $(seq 300); do
+    wid=$(xdotool search --name '^Woolrun$' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && return 0
+    running || return 1
+    sleep 0.1
+  done
+  return 0
+}
+for attempt in 1 2 3; do
+  start_game && break
+  wait "$game_pid" || true
+  game_pid=""
+  grep -q "Could not initialise SDL" "$work/game.log" && [ "$attempt" -lt 3 ] ||
+    fail "the game ended before its window showed: $(cat "$work/game.log")"
+  rm -f "$work/data/settings.cfg"
 done
 [ -n "$wid" ] || fail "no window titled Woolrun"
 # Stages 0 and 1 last 264 ticks (4.2 s); stage 2 shows the logo and "presents".
