@@ -318,6 +318,7 @@ TEST_F(MenuWindowTest, DrawingTheTrackListLoadsThePreviewOfTheSelection) {
     // Once loaded it stays: a reload would bring a new texture, as the old one is freed
     // only after the new one is made.
     const std::uint32_t texture = Screen->Preview.Texture;
+    Screen->Tick = 40; // turned and shrunk a little, for the shot
     Frame("menu_tracks_again");
     EXPECT_EQ(Screen->Preview.Texture, texture);
     EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
