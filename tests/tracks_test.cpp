@@ -286,3 +286,30 @@ TEST(CheckMode, PassesTheGeneratedDataAndReportsEachFault) {
     }
     fs::remove_all(dir);
 }
+
+// The check mode's own readers take a file apart field by field: a file cut anywhere is
+// refused, never read past its end, and the whole file is accepted.
+TEST(CheckMode, ReadersRefuseEveryCutImageAndSound) {
+    Image image(5, 3, 0x336699);
+    image.At(4, 2) = 0x010203;
+    const std::vector<std::uint8_t> bmp = EncodeBmp(image);
+    const std::vector<std::uint8_t> wav =
+        EncodeWav16(std::vector<std::int16_t>{0, 1000, -1000, 32767, -32768, 5}, 2, 22050);
+    files::BmpInfo bmpInfo;
+    files::WavInfo wavInfo;
+    std::string why;
+    for (std::size_t size = 0; size < bmp.size(); ++size) {
+        const std::vector<std::uint8_t> cut(bmp.begin(), bmp.begin() + size);
+        EXPECT_FALSE(files::CheckBmp(cut, bmpInfo, why)) << size;
+    }
+    for (std::size_t size = 0; size < wav.size(); ++size) {
+        const std::vector<std::uint8_t> cut(wav.begin(), wav.begin() + size);
+        EXPECT_FALSE(files::CheckWav(cut, wavInfo, why)) << size;
+    }
+    Image decoded;
+    ASSERT_TRUE(files::DecodeBmp(bmp, decoded, why)) << why;
+    EXPECT_EQ(decoded.Pixels, image.Pixels);
+    ASSERT_TRUE(files::CheckWav(wav, wavInfo, why)) << why;
+    EXPECT_EQ(wavInfo.Channels, 2);
+    EXPECT_EQ(wavInfo.DataBytes, 12u);
+}
