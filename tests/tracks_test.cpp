@@ -236,6 +236,38 @@ TEST(ShippedTracks, RoadIsUnbrokenAndCarriesWaypointsAndLanes) {
     }
 }
 
+// Road is laid only where the car may drive: under every road pixel the terrain's own
+// mask is free, so the road never hides water or a hillside.
+TEST(ShippedTracks, GroundUnderTheRoadCanBeDriven) {
+    const Image roads = ReadDataImage("sprites/roads_mask.dat");
+    const Image ground = ReadDataImage("sprites/grass_on_water_mask.dat");
+    ASSERT_EQ(ground.Width, 256);
+    for (int n = 1; n <= 5; ++n) {
+        const CompiledTrack track = CompileShipped(n);
+        int solid = 0;
+        for (int ty = 0; ty < TrackTiles; ++ty) {
+            for (int tx = 0; tx < TrackTiles; ++tx) {
+                const TrackCell& cell = track.Cell(tx, ty);
+                if (cell.OverlaySheet != 3) {
+                    continue;
+                }
+                ASSERT_EQ(cell.TerrainSheet, 0) << n;
+                ASSERT_EQ(cell.Scenery, 0) << n;
+                for (int y = 0; y < 64; ++y) {
+                    for (int x = 0; x < 64; ++x) {
+                        const bool road =
+                            roads.At(cell.OverlayCol * 64 + x, cell.OverlayRow * 64 + y) != 0;
+                        const bool free =
+                            ground.At(cell.TerrainCol * 64 + x, cell.TerrainRow * 64 + y) != 0;
+                        solid += road && !free;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(solid, 0) << "track " << n;
+    }
+}
+
 TEST(ShippedTracks, PreviewsAreFramedCardsForTheMenu) {
     for (int n = 1; n <= 5; ++n) {
         const Image preview = ReadDataImage("maps/" + std::to_string(n) + ".dat");
