@@ -472,6 +472,7 @@ TEST(Screens, DestroyingALoadedScreenRunsItsOwnUnload) {
 class RunGameTest : public testing::Test {
   protected:
     RunGameTest() : Dir(MakeTempDir("woolrun-rungame")), InDir(Dir) {
+        KeepGlRendererLoaded();
         Game = &TheGame;
         const char* audio = std::getenv("SDL_AUDIODRIVER");
         HadAudio = audio != nullptr;

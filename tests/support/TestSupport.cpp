@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,9 @@
 
 namespace fs = std::filesystem;
 
-std::string DataDir() { return WOOLRUN_DATA_DIR; }
+std::string DataDir() {
+    return WOOLRUN_DATA_DIR;
+}
 
 std::string MakeTempDir(const std::string& prefix) {
     std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
@@ -32,7 +35,8 @@ void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& by
         fs::create_directories(parent);
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
@@ -50,9 +54,30 @@ ScopedCurrentDir::ScopedCurrentDir(const std::string& dir) : Previous(fs::curren
     fs::current_path(dir);
 }
 
-ScopedCurrentDir::~ScopedCurrentDir() { fs::current_path(Previous); }
+ScopedCurrentDir::~ScopedCurrentDir() {
+    fs::current_path(Previous);
+}
+
+void KeepGlRendererLoaded() {
+    static const bool loaded = [] {
+        // The places Debian and other distributions keep the driver; the first that loads
+        // wins. RTLD_NODELETE keeps it when Mesa later closes its own handle.
+        const char* const candidates[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                          "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+                                          "/usr/lib64/dri/swrast_dri.so",
+                                          "/usr/lib/dri/swrast_dri.so"};
+        for (const char* path : candidates) {
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    }();
+    (void)loaded;
+}
 
 TestWindow::TestWindow() {
+    KeepGlRendererLoaded();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
     }
@@ -102,7 +127,8 @@ std::vector<std::uint8_t> TestWindow::Pixels() const {
 
 std::string ArtifactsDir() {
     const char* env = std::getenv("WOOLRUN_ARTIFACTS");
-    std::string dir = env != nullptr && *env != '\0' ? env : std::string(WOOLRUN_BINARY_DIR) + "/artifacts";
+    std::string dir =
+        env != nullptr && *env != '\0' ? env : std::string(WOOLRUN_BINARY_DIR) + "/artifacts";
     fs::create_directories(dir);
     return dir;
 }
@@ -112,6 +138,8 @@ void TestWindow::SaveShot(const std::string& name) const {
     std::ofstream out(ArtifactsDir() + "/" + name + ".ppm", std::ios::binary);
     out << "P6\n800 600\n255\n";
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
-        out.put(static_cast<char>(rgba[i])).put(static_cast<char>(rgba[i + 1])).put(static_cast<char>(rgba[i + 2]));
+        out.put(static_cast<char>(rgba[i]))
+            .put(static_cast<char>(rgba[i + 1]))
+            .put(static_cast<char>(rgba[i + 2]));
     }
 }

@@ -27,6 +27,12 @@ class ScopedCurrentDir {
     std::string Previous;
 };
 
+// Keeps Mesa's software renderer loaded for the rest of the process. Mesa loads it when a
+// GL window opens and unloads it when SDL closes the display (SDL_Quit), and LeakSanitizer
+// then reports what the renderer still held as leaks from an unknown module, which no
+// suppression can name. TestWindow calls it; a test that runs RunGame calls it first.
+void KeepGlRendererLoaded();
+
 // An 800 x 600 OpenGL window with the drawing state the game sets at start-up (viewport,
 // texturing, blending) and a frame prepared as the main loop does before Draw. Only one
 // exists at a time; SDL video stays initialised for the life of the test process.
