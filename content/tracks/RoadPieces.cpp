@@ -52,7 +52,7 @@ constexpr RoadPiece Pieces[RoadSheetRows][RoadSheetColumns] = {
 };
 
 // Shades of the asphalt that the palette does not name: grit lighter and darker than
-// the surface, and the worn strip just inside the edge line.
+// the surface.
 constexpr pal::Colour GritLight = 0x7A7A80;
 constexpr pal::Colour GritDark = 0x5E5E64;
 

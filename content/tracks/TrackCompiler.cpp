@@ -5,7 +5,6 @@
 #include "TileLayout.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -61,7 +60,6 @@ struct ParsedSource {
     std::vector<RoutePoint> Route;
     std::vector<CellOverride> Overrides;
     int RouteLine = 0;
-    int LastLine = 0;
 };
 
 class Compiler {
@@ -217,7 +215,6 @@ class Compiler {
                 ParseRoutePoint(text, line);
             }
         }
-        Parsed.LastLine = line;
         if (!section.empty()) {
             Fail(sectionLine, "the " + section + " section has no \"end\"");
         }
