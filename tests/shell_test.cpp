@@ -418,16 +418,19 @@ TEST_F(Shell, TicksMatchTheElapsedTimeWithOneFramePerTick) {
     int frames = 0;
     A.OnUpdate = [&] { ++ticks; };
     const Uint32 start = SDL_GetTicks();
+    // Read in Draw, just after the pass counted its ticks, so the time a slow swap
+    // takes afterwards does not count.
+    int elapsed = 0;
     A.OnDraw = [&] {
         ++frames;
-        if (SDL_GetTicks() - start >= 600) {
+        elapsed = static_cast<int>(SDL_GetTicks() - start);
+        if (elapsed >= 600) {
             Game->Quit();
         }
     };
     TheGame.MainLoop();
-    const int elapsed = static_cast<int>(SDL_GetTicks() - start);
     EXPECT_LE(ticks, elapsed / 16);
-    EXPECT_GE(ticks, elapsed / 16 - 3) << elapsed << " ms";
+    EXPECT_GE(ticks, elapsed / 16 - 2) << elapsed << " ms";
     EXPECT_LE(frames, ticks + 2) << "frames drawn that showed no new tick";
 }
 
