@@ -30,7 +30,7 @@ snapshot() { (cd "$prefix" && find . -printf '%p %s %T@\n' | sort); }
 before=$(snapshot)
 
 displayfd="$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$displayfd" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$displayfd" ] && break; sleep 0.1; done
 [ -s "$displayfd" ] || fail "Xvfb did not start"
