@@ -14,7 +14,7 @@ const std::array<const char*, StoryLineCount> StoryLines = {
     "along the winding roads below,",
     "and every night they dreamt of",
     "nothing but engines and speed.",
-    "One warm morning a shiny red car",
+    "One warm morning a shiny yellow car",
     "stopped by the gate of their field.",
     "Its driver climbed out, left the",
     "engine running and strolled away",
