@@ -1,6 +1,6 @@
 // The engine loop: which stretch of the engine sample the engine channel loops for a
 // given speed, on synthetic samples, and that entering and leaving the race start and stop
-// it on the mixer.
+// it on the mixer; and the race's crash, skid and horn sounds under the sound setting.
 #include "race/ScreenGame.h"
 
 #include <SDL/SDL.h>
@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -210,6 +213,109 @@ TEST_F(MixerTest, SettingsOffOrNoSampleStartNothing) {
     EXPECT_EQ(Mix_Playing(1), 0);
     race.EngineSound.Chunk = nullptr;
     race.Music.Chunk = nullptr;
+}
+
+// Which of the effect channels (crash 2, skid 3, horn 4) a step started a sound on. Each
+// is halted afterwards, so that the next step starts from silence; the samples are long
+// enough to be still playing when they are looked at.
+struct Started {
+    bool Crash = false;
+    bool Skid = false;
+    bool Horn = false;
+};
+bool operator==(const Started& a, const Started& b) {
+    return a.Crash == b.Crash && a.Skid == b.Skid && a.Horn == b.Horn;
+}
+std::ostream& operator<<(std::ostream& out, const Started& s) {
+    return out << "crash " << s.Crash << " skid " << s.Skid << " horn " << s.Horn;
+}
+Started TakeStarted() {
+    const Started started{Mix_Playing(2) == 1, Mix_Playing(3) == 1, Mix_Playing(4) == 1};
+    for (int channel = 2; channel <= 4; ++channel) {
+        Mix_HaltChannel(channel);
+    }
+    return started;
+}
+
+TEST_F(MixerTest, EffectSoundsFollowTheSoundSettingAndTheHornWorksInEveryState) {
+    SyntheticEngine crash(100000, {});
+    SyntheticEngine skid(100000, {});
+    SyntheticEngine horn(100000, {});
+    const auto newRace = [&] {
+        auto race = std::make_unique<TGameScreen>();
+        race->CrashSound = {2, &crash.Chunk};
+        race->SkidSound = {3, &skid.Chunk};
+        race->HornSound = {4, &horn.Chunk};
+        return race;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(TGameScreen&)> Step;
+        Started Expected; // with sound on; with it off nothing starts
+    };
+    const auto press = [](std::uint8_t state, GameKey key) {
+        return [state, key](TGameScreen& race) {
+            race.RaceState = state;
+            race.KeyPressed(key);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"horn getting ready", press(StateGetReady, KeySpace), {false, false, true}},
+        {"horn racing", press(StateRacing, KeySpace), {false, false, true}},
+        {"horn finished", press(StateFinished, KeySpace), {false, false, true}},
+        {"horn game over", press(StateGameOver, KeySpace), {false, false, true}},
+        {"return is no horn", press(StateRacing, KeyReturn), {}},
+        {"up is no horn", press(StateRacing, KeyUp), {}},
+        {"skid from hard steering",
+         [](TGameScreen& race) {
+             race.RaceState = StateRacing;
+             race.PlayerCar->Speed = 3.0f;
+             race.PlayerCar->Steer = 50;
+             race.HandleKeys(1u << KeyRight);
+         },
+         {false, true, false}},
+        // No masks loaded: the ground ahead is solid, so the front test is a crash.
+        {"crash",
+         [](TGameScreen& race) { race.CheckFront(*race.PlayerCar); },
+         {true, false, false}},
+    };
+    for (const bool soundOn : {true, false}) {
+        Shell.SoundOn = soundOn;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (soundOn ? ", sound on" : ", sound off"));
+            auto race = newRace();
+            TakeStarted();
+            c.Step(*race);
+            EXPECT_EQ(TakeStarted(), soundOn ? c.Expected : Started{});
+            race->CrashSound.Chunk = race->SkidSound.Chunk = race->HornSound.Chunk = nullptr;
+        }
+    }
+}
+
+TEST_F(MixerTest, WheelSpinSoundsEveryTenthCountAfterPullingAway) {
+    SyntheticEngine skid(100000, {});
+    for (const bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        Shell.SoundOn = soundOn;
+        TGameScreen race;
+        race.SkidSound = {3, &skid.Chunk};
+        race.RaceState = StateGetReady;
+        race.StateCountdown = 10000;
+        // As the car pulls away from the spinning start: the count runs on from 99.
+        race.SkidCountdown = 99;
+        std::vector<int> soundedAt;
+        for (int tick = 0; tick < 120; ++tick) {
+            race.Update();
+            if (TakeStarted().Skid) {
+                soundedAt.push_back(tick);
+            }
+        }
+        EXPECT_EQ(race.SkidCountdown, 0);
+        // Counts 99, 89 .. 9.
+        EXPECT_EQ(soundedAt, soundOn ? (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90})
+                                     : std::vector<int>{});
+        race.SkidSound.Chunk = nullptr;
+    }
 }
 
 } // namespace
