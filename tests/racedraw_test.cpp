@@ -359,6 +359,43 @@ TEST_F(RaceDrawTest, TrafficUsesItsKindsSpriteAndFadesOutWhenKnocked) {
     }
 }
 
+TEST_F(RaceDrawTest, SkidMarksLieUnderTheCarsAndDebrisOverThem) {
+    const Rgb trafficColour{40, 40, 220};
+    const Rgb playerColour{220, 220, 40};
+    race.TrafficSprites[0] = Solid(trafficColour, 16, 16);
+    race.RaceCarSprite = Solid(playerColour, 16, 16);
+    auto car = std::make_unique<TAutoCar>(16, 28);
+    car->X = 1000.0f;
+    car->Y = 1060.0f; // screen (400, 440); the player's car is at (400, 320)
+    car->State = AutoDriving;
+    race.TrafficCars[0] = std::move(car);
+    race.TrafficCount = 1;
+    // Magenta skid marks and cyan debris, 3 pixels left and right of each car's centre,
+    // and one skid mark on open ground.
+    for (const float y : {1060.0f, 1000.0f}) {
+        race.AddEffect(997, static_cast<std::int32_t>(y), 255, 0, 255, EffectSkidMark);
+        race.AddEffect(1003, static_cast<std::int32_t>(y), 0, 255, 255, EffectDebris);
+    }
+    race.AddEffect(1000, 1110, 255, 0, 255, EffectSkidMark);
+
+    const Frame frame = Draw();
+    const auto magenta = [](const Rgb& c) { return c.R > 150 && c.B > 150 && c.G < 60; };
+    const auto cyan = [](const Rgb& c) { return c.G > 150 && c.B > 150 && c.R < 100; };
+    const struct {
+        const char* Name;
+        int Y;
+        Rgb Car;
+    } cars[] = {{"traffic", 440, trafficColour}, {"player", 320, playerColour}};
+    for (const auto& c : cars) {
+        SCOPED_TRACE(c.Name);
+        const auto isCar = [&c](const Rgb& p) { return p == c.Car; };
+        // The 4-pixel point of the skid mark is wholly covered by the car.
+        EXPECT_EQ(frame.Count(isCar, 390, c.Y - 4, 398, c.Y + 4), 64);
+        EXPECT_GT(frame.Count(cyan, 402, c.Y - 4, 410, c.Y + 4), 0);
+    }
+    EXPECT_GT(frame.Count(magenta, 396, 536, 404, 544), 0);
+}
+
 TEST_F(RaceDrawTest, TimeAndStateTextAsThePlayerReadsThem) {
     const struct {
         std::int32_t TimeLeft;
