@@ -10,11 +10,13 @@
 
 #include "Content.h"
 
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -162,6 +164,28 @@ void ExpectWaypointsAndLanesOnRoad(const std::string& mapFile, const CompiledTra
     EXPECT_EQ(offRoad, 0) << what << ": " << first;
 }
 
+// A generated mask as the race holds it: a surface whose alpha is 0 where the mask is
+// solid (black) and 255 where it is free.
+struct MaskSurface {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> Surface{nullptr, SDL_FreeSurface};
+    Sprite AsSprite() const { return {0, Surface->w, Surface->h, Surface.get()}; }
+};
+
+MaskSurface LoadMask(const std::string& name) {
+    const Image image = ReadDataImage(name);
+    MaskSurface mask;
+    mask.Surface.reset(
+        SDL_CreateRGBSurface(0, image.Width, image.Height, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000));
+    EXPECT_NE(mask.Surface, nullptr) << name;
+    auto* pixels = static_cast<std::uint8_t*>(mask.Surface->pixels);
+    for (int y = 0; y < image.Height; ++y) {
+        for (int x = 0; x < image.Width; ++x) {
+            pixels[y * mask.Surface->pitch + x * 4 + 3] = image.At(x, y) != 0 ? 255 : 0;
+        }
+    }
+    return mask;
+}
+
 } // namespace
 
 TEST(RoadSheet, MaskIsFreeExactlyWherePictureShowsRoad) {
@@ -265,6 +289,63 @@ TEST(ShippedTracks, GroundUnderTheRoadCanBeDriven) {
             }
         }
         EXPECT_EQ(solid, 0) << "track " << n;
+    }
+}
+
+// Scenery by the road may punish a cut corner but never block the way: as the race's own
+// collision test sees it, every road pixel can be driven, and so can everything within a
+// car's width of either traffic lane.
+TEST(ShippedTracks, SceneryLeavesTheRoadAndACarsWidthAroundTheLanesFree) {
+    const MaskSurface masks[] = {
+        LoadMask("sprites/roads_mask.dat"),          LoadMask("sprites/grass_on_water_mask.dat"),
+        LoadMask("sprites/hills_on_grass_mask.dat"), LoadMask("sprites/trees_on_grass_mask.dat"),
+        LoadMask("sprites/rocks_mask.dat"),          LoadMask("sprites/house_mask.dat")};
+    // A car is 16 pixels wide: its side may swing that far off the lane it follows.
+    constexpr float Clearance = 16.0f;
+    for (int n = 1; n <= 5; ++n) {
+        TGameScreen race;
+        race.RoadsMask = masks[0].AsSprite();
+        race.GrassOnWaterMask = masks[1].AsSprite();
+        race.HillsOnGrassMask = masks[2].AsSprite();
+        race.TreesOnGrassMask = masks[3].AsSprite();
+        race.RocksMask = masks[4].AsSprite();
+        race.HouseMask = masks[5].AsSprite();
+        race.LoadTrack(DataDir() + "/maps/" + std::to_string(n) + ".map");
+        ASSERT_GE(race.WaypointCount, 2) << n;
+
+        int blocked = 0;
+        std::string first;
+        const auto expectDrivable = [&](float x, float y, const char* what) {
+            if (!race.IsDrivable(x, y) && blocked++ == 0) {
+                first = std::string(what) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                        ")";
+            }
+        };
+        for (int y = 0; y < 64 * TrackTiles; ++y) {
+            for (int x = 0; x < 64 * TrackTiles; ++x) {
+                if (race.IsRoad(static_cast<float>(x), static_cast<float>(y))) {
+                    expectDrivable(static_cast<float>(x), static_cast<float>(y), "road");
+                }
+            }
+        }
+        for (int k = 0; k + 1 < race.WaypointCount; ++k) {
+            const TWaypoint& w = race.Waypoints[k];
+            for (const auto& [from, to] :
+                 {std::pair{w.LeftStart, w.LeftEnd}, std::pair{w.RightStart, w.RightEnd}}) {
+                const int steps = std::max(std::abs(to.X - from.X), std::abs(to.Y - from.Y));
+                for (int s = 0; s <= steps; s += 2) {
+                    const float t = steps == 0 ? 0.0f : static_cast<float>(s) / steps;
+                    const float lx = from.X + t * (to.X - from.X);
+                    const float ly = from.Y + t * (to.Y - from.Y);
+                    for (int a = 0; a < 16; ++a) {
+                        const float angle = static_cast<float>(a) * 3.14159265f / 8.0f;
+                        expectDrivable(lx + Clearance * std::cos(angle),
+                                       ly + Clearance * std::sin(angle), "beside a lane");
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(blocked, 0) << "track " << n << ": " << first;
     }
 }
 

@@ -94,43 +94,60 @@ float Jitter(int x, int y, std::uint32_t seed) {
 }
 
 Colour WaterAt(int x, int y) {
-    const float depth = PeriodicNoise(x, y, TilePeriod, 9, 401);
+    // Gentle swells of slightly deeper and lighter water on three lattices, so that no one
+    // shape stands out where the tile repeats.
+    const float swell = PeriodicNoise(x, y, TilePeriod, 21, 401) * 0.5f +
+                        PeriodicNoise(x, y, TilePeriod, 9, 405) * 0.3f +
+                        PeriodicNoise(x, y, TilePeriod, 7, 406) * 0.2f;
+    const float dither = (Hash01(Wrap(x), Wrap(y), 407) - 0.5f) * 0.12f;
     Colour c = pal::Water;
-    if (depth < -0.5f || (depth < -0.35f && ((Wrap(x) + Wrap(y)) & 1) == 0)) {
-        c = Mix(pal::Water, pal::WaterDeep, 0.6f); // faint dithered patches of deeper water
+    if (swell + dither < -0.22f) {
+        c = Mix(pal::Water, pal::WaterDeep, 0.2f);
+    } else if (swell + dither > 0.26f) {
+        c = Mix(pal::Water, pal::WaterRipple, 0.09f);
     }
-    // Short horizontal ripples, each three pixels long, with a darker trough under them.
+    // Sparse glints of one to three pixels, faint, with no trough: a bold ripple would
+    // repeat every tile like a printed pattern.
     for (int k = 0; k < 3; ++k) {
-        if (Hash01(Wrap(x - k), Wrap(y), 402) < 0.022f) {
-            return pal::WaterRipple;
-        }
-    }
-    for (int k = 0; k < 3; ++k) {
-        if (Hash01(Wrap(x - k), Wrap(y - 1), 402) < 0.022f) {
-            return pal::WaterDeep;
+        const int start = x - k;
+        const int length = 1 + static_cast<int>(Hash(Wrap(start), Wrap(y), 408) % 3);
+        if (k < length && Hash01(Wrap(start), Wrap(y), 402) < 0.009f) {
+            return Mix(c, pal::WaterRipple, k == 0 ? 0.55f : 0.4f);
         }
     }
     return c;
 }
 
 Colour RocksAt(int x, int y) {
-    const float n = PeriodicNoise(x, y, TilePeriod, 9, 601);
-    // Two lattices, so that the cracks wander instead of following lattice lines.
-    const float crack = PeriodicNoise(x, y, TilePeriod, 21, 602) * 0.6f +
+    const float n = PeriodicNoise(x, y, TilePeriod, 21, 601) * 0.45f +
+                    PeriodicNoise(x, y, TilePeriod, 9, 606) * 0.35f +
+                    PeriodicNoise(x, y, TilePeriod, 7, 607) * 0.2f;
+    // Cracks only where a second field allows them, so they are short broken strokes
+    // rather than a net that would print the tile's lattice over a whole crag.
+    const float crack = PeriodicNoise(x, y, TilePeriod, 9, 602) * 0.6f +
                         PeriodicNoise(x, y, TilePeriod, 7, 605) * 0.4f;
-    if (std::fabs(crack) < 0.03f) {
-        return pal::RocksDark;
+    const bool cracked = PeriodicNoise(x, y, TilePeriod, 21, 608) > 0.45f;
+    if (cracked && std::fabs(crack) < 0.025f) {
+        return Mix(pal::Rocks, pal::RocksDark, 0.5f);
     }
-    if (std::fabs(crack) < 0.06f && crack > 0.0f) {
-        return pal::RocksLight; // the lit lip of a crack
+    if (cracked && crack > 0.0f && crack < 0.05f) {
+        return Mix(pal::Rocks, pal::RocksLight, 0.3f); // the lit lip of a crack
     }
-    if (n > 0.45f) {
-        return Mix(pal::Rocks, pal::RocksLight, 0.5f);
+    const float stepped = n + (Hash01(Wrap(x), Wrap(y), 609) - 0.5f) * 0.14f;
+    Colour c = pal::Rocks;
+    if (stepped > 0.28f) {
+        c = Mix(pal::Rocks, pal::RocksLight, 0.2f);
+    } else if (stepped < -0.28f) {
+        c = Mix(pal::Rocks, pal::RocksDark, 0.18f);
     }
-    if (n < -0.5f) {
-        return Mix(pal::Rocks, pal::RocksDark, 0.35f);
+    const float speck = Hash01(Wrap(x), Wrap(y), 603);
+    if (speck < 0.05f) {
+        return Mix(c, pal::RocksDark, 0.5f);
     }
-    return Hash01(Wrap(x), Wrap(y), 603) < 0.05f ? pal::RocksDark : pal::Rocks;
+    if (speck > 0.96f) {
+        return Mix(c, pal::RocksLight, 0.5f);
+    }
+    return c;
 }
 
 // The colour of the lit, plain or shaded slope of a raised edge.
@@ -239,53 +256,62 @@ template <typename CellPixel> Image DrawSheet(Transition transition, CellPixel&&
 
 } // namespace
 
-Colour GrassAt(int x, int y) {
-    // Broad, faint patches and fine speckle only: anything bolder would show the tile's
-    // repeat every 63 pixels across a field.
-    const float patch = PeriodicNoise(x, y, TilePeriod, 21, 301) * 0.6f +
-                        PeriodicNoise(x, y, TilePeriod, 9, 302) * 0.4f;
-    Colour c = pal::Grass;
-    if (patch > 0.28f) {
-        c = Mix(pal::Grass, pal::GrassLight, 0.3f);
-    } else if (patch < -0.3f) {
-        c = Mix(pal::Grass, pal::GrassDark, 0.25f);
+namespace {
+
+// The quiet texture every plain ground tile shares: soft shading on three lattices, a
+// light speckle and sparse small tufts, all close to the base colour. The same cell is
+// drawn under every plain tile, so anything bold would repeat every TilePeriod pixels
+// across a field like wallpaper.
+struct GroundTexture {
+    Colour Base, Dark, Light;
+    std::uint32_t Seed;
+    float Shade; // how far the soft shading moves towards Dark or Light
+    float Tufts; // the share of pixels that start a tuft
+};
+
+Colour GroundAt(const GroundTexture& g, int x, int y) {
+    const float shade = PeriodicNoise(x, y, TilePeriod, 21, g.Seed) * 0.45f +
+                        PeriodicNoise(x, y, TilePeriod, 9, g.Seed + 1) * 0.35f +
+                        PeriodicNoise(x, y, TilePeriod, 7, g.Seed + 2) * 0.2f;
+    // Dithered into a few flat steps, as pixel art shades, not a smooth gradient.
+    const float stepped = shade + (Hash01(Wrap(x), Wrap(y), g.Seed + 3) - 0.5f) * 0.14f;
+    Colour c = g.Base;
+    if (stepped > 0.3f) {
+        c = Mix(g.Base, g.Light, g.Shade);
+    } else if (stepped > 0.12f) {
+        c = Mix(g.Base, g.Light, g.Shade * 0.5f);
+    } else if (stepped < -0.3f) {
+        c = Mix(g.Base, g.Dark, g.Shade);
+    } else if (stepped < -0.12f) {
+        c = Mix(g.Base, g.Dark, g.Shade * 0.5f);
     }
-    const float h = Hash01(Wrap(x), Wrap(y), 303);
-    if (h < 0.035f) {
-        return Mix(pal::Grass, pal::GrassDark, 0.8f); // a blade of a tuft
+    // A tuft: a darker blade with a lit pixel above it, in one of two shades.
+    const std::uint32_t tuft = Hash(Wrap(x), Wrap(y), g.Seed + 4);
+    if (static_cast<float>(tuft % 10000) < g.Tufts * 10000.0f) {
+        return Mix(c, g.Dark, (tuft & 0x10000) != 0 ? 0.55f : 0.4f);
     }
-    if (Hash01(Wrap(x), Wrap(y + 1), 303) < 0.035f) {
-        return pal::GrassLight; // its lit tip
+    const std::uint32_t below = Hash(Wrap(x), Wrap(y + 1), g.Seed + 4);
+    if (static_cast<float>(below % 10000) < g.Tufts * 10000.0f && (below & 0x20000) != 0) {
+        return Mix(c, g.Light, 0.35f);
     }
-    if (h > 0.9f) {
-        return Mix(c, pal::GrassLight, 0.45f);
+    const float speck = Hash01(Wrap(x), Wrap(y), g.Seed + 5);
+    if (speck > 0.93f) {
+        return Mix(c, g.Light, 0.22f);
     }
-    if (h > 0.8f) {
-        return Mix(c, pal::GrassDark, 0.3f);
+    if (speck < 0.07f) {
+        return Mix(c, g.Dark, 0.22f);
     }
     return c;
 }
 
+} // namespace
+
+Colour GrassAt(int x, int y) {
+    return GroundAt({pal::Grass, pal::GrassDark, pal::GrassLight, 301, 0.16f, 0.012f}, x, y);
+}
+
 Colour HillsAt(int x, int y) {
-    const float patch = PeriodicNoise(x, y, TilePeriod, 21, 501) * 0.6f +
-                        PeriodicNoise(x, y, TilePeriod, 9, 502) * 0.4f;
-    Colour c = pal::Hills;
-    if (patch > 0.3f) {
-        c = Mix(pal::Hills, pal::HillsLight, 0.3f);
-    } else if (patch < -0.3f) {
-        c = Mix(pal::Hills, pal::HillsDark, 0.25f);
-    }
-    const float h = Hash01(Wrap(x), Wrap(y), 503);
-    if (h < 0.03f) {
-        return pal::HillsDark; // a stone or a dry tuft
-    }
-    if (Hash01(Wrap(x), Wrap(y + 1), 503) < 0.03f) {
-        return pal::HillsLight;
-    }
-    if (h > 0.88f) {
-        return Mix(c, pal::HillsLight, 0.35f);
-    }
-    return c;
+    return GroundAt({pal::Hills, pal::HillsDark, pal::HillsLight, 501, 0.18f, 0.014f}, x, y);
 }
 
 Image DrawTransitionSheet(Transition transition) {
