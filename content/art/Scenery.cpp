@@ -27,8 +27,10 @@ struct Blob {
 };
 
 const std::vector<Blob>& TreeCrowns() {
-    static const std::vector<Blob> crowns = {
-        {22.0f, 25.0f, 12.0f, 12.0f}, {41.0f, 21.0f, 10.0f, 10.0f}, {35.0f, 41.0f, 11.5f, 11.5f}};
+    static const std::vector<Blob> crowns = {{23.0f, 24.0f, 11.5f, 11.5f},
+                                             {42.0f, 20.0f, 9.5f, 9.5f},
+                                             {20.0f, 43.0f, 9.0f, 9.0f},
+                                             {40.0f, 41.0f, 12.0f, 12.0f}};
     return crowns;
 }
 

@@ -111,7 +111,7 @@ Colour WaterAt(int x, int y) {
     for (int k = 0; k < 3; ++k) {
         const int start = x - k;
         const int length = 1 + static_cast<int>(Hash(Wrap(start), Wrap(y), 408) % 3);
-        if (k < length && Hash01(Wrap(start), Wrap(y), 402) < 0.009f) {
+        if (k < length && Hash01(Wrap(start), Wrap(y), 402) < 0.013f) {
             return Mix(c, pal::WaterRipple, k == 0 ? 0.55f : 0.4f);
         }
     }
