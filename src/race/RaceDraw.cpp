@@ -8,8 +8,12 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -94,10 +98,45 @@ const Sprite* RoadImage(const TGameScreen& race, std::int32_t x, std::int32_t y)
     return &race.RoadsSheet[cell.Col][cell.Row];
 }
 
+// One sprite of the tile window and where it goes.
+struct TilePlacement {
+    const Sprite* Image;
+    std::int32_t X;
+    std::int32_t Y;
+};
+using TileLayer = std::array<TilePlacement, (2 * TileReach + 1) * (2 * TileReach + 1)>;
+
+// Draws a layer of the window. Its tile-sized sprites cover squares that meet edge to edge
+// and never overlap, so the order among them shows nowhere on screen: drawn grouped by
+// texture, consecutive quads share their binding and the driver takes them as one batch
+// instead of one draw for every tile. A sprite of another size (a replaced image) may
+// overlap its neighbours, and then the layer keeps its row order.
+void DrawLayer(TileLayer& layer, std::size_t count) {
+    const auto begin = layer.begin();
+    const auto end = begin + static_cast<std::ptrdiff_t>(count);
+    const bool tileSized = std::all_of(begin, end, [](const TilePlacement& p) {
+        return p.Image->Width == TileSize && p.Image->Height == TileSize;
+    });
+    if (tileSized) {
+        std::stable_sort(begin, end, [](const TilePlacement& a, const TilePlacement& b) {
+            return a.Image->Texture < b.Image->Texture;
+        });
+    }
+    for (auto p = begin; p != end; ++p) {
+        TGame::DrawSprite(*p->Image, p->X, p->Y);
+    }
+}
+
 void DrawTiles(const TGameScreen& race, std::int32_t cx, std::int32_t cy) {
     // The window is centred on the view's origin corner, not on the car.
     const std::int32_t c0 = (cx - ViewCarX) / TileSize;
     const std::int32_t r0 = (cy - ViewCarY) / TileSize;
+    // Every road cell lies over its own tile's image, so all images and then all roads
+    // give the same picture as image and road tile after tile.
+    TileLayer images;
+    TileLayer roads;
+    std::size_t imageCount = 0;
+    std::size_t roadCount = 0;
     for (std::int32_t r = r0 - TileReach; r <= r0 + TileReach; ++r) {
         if (!OnMap(r)) {
             continue;
@@ -109,13 +148,15 @@ void DrawTiles(const TGameScreen& race, std::int32_t cx, std::int32_t cy) {
             const std::int32_t x = TileSize * c + ViewCarX - cx;
             const std::int32_t y = TileSize * r + ViewCarY - cy;
             if (const Sprite* image = TileImage(race, c, r)) {
-                TGame::DrawSprite(*image, x, y);
+                images[imageCount++] = {image, x, y};
             }
             if (const Sprite* road = RoadImage(race, c, r)) {
-                TGame::DrawSprite(*road, x, y);
+                roads[roadCount++] = {road, x, y};
             }
         }
     }
+    DrawLayer(images, imageCount);
+    DrawLayer(roads, roadCount);
 }
 
 // The effects of one kind as points 4 pixels across: skid marks under the cars, debris
@@ -141,7 +182,28 @@ void DrawCarCircles(const TGameScreen& race, const TCar& car, std::int32_t x, st
     race.DrawDebugCircle(x + car.RearX, y + car.RearY, radius);
 }
 
-void DrawTraffic(const TGameScreen& race) {
+// How far from the player's car anything on screen can be, in track pixels: the distance
+// to the screen corner farthest from the car's place on screen, at the camera's scale.
+// Infinite for a scale that is not a positive number, so that then nothing is left out.
+float VisibleReach(float scale, float speed) {
+    if (!(scale > 0.0f) || !std::isfinite(scale) || !std::isfinite(speed)) {
+        return std::numeric_limits<float>::infinity();
+    }
+    const float carX = scale * 200.0f;
+    const float carY = scale * (160.0f + 30.0f * speed);
+    float farthest = 0.0f;
+    for (const float cornerX : {0.0f, 800.0f}) {
+        for (const float cornerY : {0.0f, 600.0f}) {
+            farthest = std::max(farthest, std::hypot(cornerX - carX, cornerY - carY));
+        }
+    }
+    return farthest / scale;
+}
+
+// Every traffic car is drawn, in order, unless it lies wholly beyond reach of the screen:
+// leaving those out changes no pixel, and saves a draw call, a texture switch and a matrix
+// change for each of the many cars far away along the route.
+void DrawTraffic(const TGameScreen& race, float reach) {
     const TCar& player = *race.PlayerCar;
     for (std::int32_t i = 0; i < race.TrafficCount && i < MaxTraffic; ++i) {
         const TAutoCar* const car = race.TrafficCars[i].get();
@@ -149,6 +211,13 @@ void DrawTraffic(const TGameScreen& race) {
             continue;
         }
         const std::uint8_t kind = car->Kind >= 1 && car->Kind <= 4 ? car->Kind : 0;
+        const Sprite& image = race.TrafficSprites[kind];
+        const float margin =
+            reach +
+            std::hypot(static_cast<float>(image.Width), static_cast<float>(image.Height)) / 2.0f;
+        if (std::hypot(car->X - player.X, car->Y - player.Y) > margin) {
+            continue;
+        }
         if (car->State == AutoKnocked && car->SpinTicks > FadeStartTicks) {
             glColor4f(1.0f, 1.0f, 1.0f,
                       1.0f - static_cast<float>(car->SpinTicks - FadeStartTicks) / 255.0f);
@@ -210,7 +279,7 @@ void DrawWorld(const TGameScreen& race) {
 
     DrawTiles(race, cx, cy);
     DrawEffects(race, EffectSkidMark);
-    DrawTraffic(race);
+    DrawTraffic(race, VisibleReach(scale, player.Speed));
     TGame::DrawSpriteRotated(race.RaceCarSprite, ViewCarX, ViewCarY, player.Angle);
     if (DebugOverlay) {
         DrawCarCircles(race, player, ViewCarX, ViewCarY);
