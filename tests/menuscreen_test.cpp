@@ -324,6 +324,20 @@ TEST_F(MenuWindowTest, DrawingTheTrackListLoadsThePreviewOfTheSelection) {
     EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
 }
 
+TEST_F(MenuWindowTest, AnEmptyPreviewFileLeavesTheOldPreviewOnShow) {
+    const std::uint32_t texture = Screen->Preview.Texture;
+    ASSERT_NE(texture, 0u);
+    const std::string dir = MakeTempDir("woolrun-preview");
+    WriteFileBytes(dir + "/maps/4.dat", {});
+    {
+        ScopedCurrentDir inEmpty(dir);
+        Screen->LoadTrackPreview(4);
+    }
+    EXPECT_EQ(SelectedTrack, 4);
+    EXPECT_EQ(Screen->Preview.Texture, texture);
+    EXPECT_GT(Screen->Preview.Width, 0);
+}
+
 TEST_F(MenuWindowTest, PageLinesStandWhereTheyBelong) {
     const struct {
         const char* Caption;

@@ -203,7 +203,10 @@ void TGameMenus::DrawItem(TMenu* item) {
         if (item != Current) {
             return;
         }
-        if (item->Index != SelectedTrack) {
+        // Read into a local first: GCC 12 with the address and undefined-behaviour
+        // sanitizers together dropped this comparison when it read the global in place.
+        const std::int32_t previewTrack = SelectedTrack;
+        if (item->Index != previewTrack) {
             screen.LoadTrackPreview(static_cast<std::uint8_t>(item->Index));
         }
         const float scale = PreviewScale(t);
@@ -271,7 +274,10 @@ void TMenuScreen::LoadTrackPreview(std::uint8_t track) {
     std::snprintf(fileName, sizeof fileName, "maps/%d.dat", track);
     Sprite next;
     TGame::LoadSprite(fileName, false, next);
-    // The old preview goes only once the new one is in, so a failed load leaves the old.
+    // An empty or undecodable file loads nothing and leaves the old preview on show.
+    if (next.Texture == 0 && next.Surface == nullptr) {
+        return;
+    }
     TGame::ReleaseSprite(Preview);
     Preview = next;
 }
