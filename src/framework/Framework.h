@@ -185,6 +185,7 @@ class TGame {
 
   private:
     void OpenAudio();
+    static void LimitSoftwareRendererThreads();
     void ShowLoadingFrame() const;
     void HandleEvents(const std::uint8_t* keyState);
     HeldKeys ReadHeldKeys(const std::uint8_t* keyState) const;
