@@ -8,6 +8,7 @@
 
 #include "framework/AssetCheck.h"
 #include "framework/Framework.h"
+#include "framework/ImageDecode.h"
 
 #include <SDL/SDL.h>
 

@@ -7,9 +7,9 @@
 // waypoint, which the game ignores, script the held keys, one byte per tick.
 #include "FuzzSupport.h"
 
-#include "framework/AssetCheck.h"
 #include "framework/FrameControl.h"
 #include "framework/GameMath.h"
+#include "framework/ImageDecode.h"
 #include "race/ScreenGame.h"
 
 #include <SDL/SDL.h>

@@ -3,6 +3,7 @@
 // file passes.
 #include "framework/AssetCheck.h"
 #include "framework/DataKeys.h"
+#include "framework/ImageDecode.h"
 #include "support/TestSupport.h"
 
 #include <SDL/SDL.h>

@@ -1,6 +1,8 @@
-// BMP and WAV headers read field by field, every offset checked against the buffer.
+// The check mode's reading of BMP and WAV files: the game's own checks decide, and the
+// few fields the check mode reports are read from buffers those checks accepted.
 #include "DataFiles.h"
 
+#include "framework/AssetCheck.h"
 #include "framework/DataKeys.h"
 
 #include <cstring>
@@ -11,105 +13,56 @@ namespace content::files {
 
 namespace {
 
-// Little-endian reads that report a read past the end instead of making it.
-class Reader {
-  public:
-    explicit Reader(const std::vector<std::uint8_t>& bytes) : Bytes(bytes) {}
-
-    bool Has(std::size_t offset, std::size_t count) const {
-        return offset <= Bytes.size() && count <= Bytes.size() - offset;
-    }
-    std::uint32_t U16(std::size_t offset) {
-        if (!Has(offset, 2)) {
-            Short = true;
-            return 0;
-        }
-        return static_cast<std::uint32_t>(Bytes[offset] | (Bytes[offset + 1] << 8));
-    }
-    std::uint32_t U32(std::size_t offset) {
-        if (!Has(offset, 4)) {
-            Short = true;
-            return 0;
-        }
-        return static_cast<std::uint32_t>(Bytes[offset]) |
-               (static_cast<std::uint32_t>(Bytes[offset + 1]) << 8) |
-               (static_cast<std::uint32_t>(Bytes[offset + 2]) << 16) |
-               (static_cast<std::uint32_t>(Bytes[offset + 3]) << 24);
-    }
-    bool Tag(std::size_t offset, const char* tag) const {
-        return Has(offset, 4) && std::memcmp(Bytes.data() + offset, tag, 4) == 0;
-    }
-
-    bool Short = false;
-
-  private:
-    const std::vector<std::uint8_t>& Bytes;
-};
-
-constexpr std::size_t BmpFileHeader = 14;
-constexpr std::uint32_t BmpCoreHeader = 12;
-
-bool KnownBmpHeaderSize(std::uint32_t size) {
-    return size == BmpCoreHeader || size == 40 || size == 52 || size == 56 || size == 108 ||
-           size == 124;
+std::uint32_t Le16(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return Le16(bytes, at) | (Le16(bytes, at + 2) << 16);
+}
+
+constexpr std::uint32_t BmpCoreHeader = 12;
+
+// The fields the check mode reports and the decoder below uses, read from a buffer that
+// BmpLooksSafe has accepted, so every offset is inside it.
 struct BmpFields {
     std::uint32_t DataOffset = 0;
-    std::uint32_t HeaderSize = 0;
     std::int64_t Width = 0;
-    std::int64_t Height = 0;
-    std::uint32_t Planes = 0;
+    std::int64_t Height = 0; // negative: rows stored from the top
     std::uint32_t Bits = 0;
     std::uint32_t Compression = 0;
-    std::uint32_t Colours = 0;
 };
 
-bool ReadBmpFields(const std::vector<std::uint8_t>& bytes, BmpFields& f, std::string& why) {
-    Reader in(bytes);
-    if (!in.Has(0, 2) || bytes[0] != 'B' || bytes[1] != 'M') {
-        why = "not a BMP image (no \"BM\" at the start)";
-        return false;
-    }
-    f.DataOffset = in.U32(10);
-    f.HeaderSize = in.U32(14);
-    if (in.Short || !KnownBmpHeaderSize(f.HeaderSize) || !in.Has(BmpFileHeader, f.HeaderSize)) {
-        why = "BMP header cut short or of an unknown kind";
-        return false;
-    }
-    if (f.HeaderSize == BmpCoreHeader) {
-        f.Width = in.U16(18);
-        f.Height = in.U16(20);
-        f.Planes = in.U16(22);
-        f.Bits = in.U16(24);
+BmpFields ReadBmpFields(const std::vector<std::uint8_t>& bytes) {
+    BmpFields f;
+    f.DataOffset = Le32(bytes, 10);
+    if (Le32(bytes, 14) == BmpCoreHeader) {
+        f.Width = Le16(bytes, 18);
+        f.Height = Le16(bytes, 20);
+        f.Bits = Le16(bytes, 24);
     } else {
-        f.Width = static_cast<std::int32_t>(in.U32(18));
-        f.Height = static_cast<std::int32_t>(in.U32(22));
-        f.Planes = in.U16(26);
-        f.Bits = in.U16(28);
-        f.Compression = in.U32(30);
-        f.Colours = in.U32(46);
+        f.Width = static_cast<std::int32_t>(Le32(bytes, 18));
+        f.Height = static_cast<std::int32_t>(Le32(bytes, 22));
+        f.Bits = Le16(bytes, 28);
+        f.Compression = Le32(bytes, 30);
     }
-    return true;
+    return f;
 }
 
 std::size_t RowBytes(std::int64_t width, std::uint32_t bits) {
     return ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
 }
 
-constexpr std::uint32_t WavPcm = 1;
-
-struct Chunk {
-    std::size_t Tag = 0;
-    std::size_t Body = 0;
-    std::uint32_t Length = 0;
-};
-
-bool ChunkAt(Reader& in, std::size_t offset, Chunk& chunk) {
-    chunk.Tag = offset;
-    chunk.Length = in.U32(offset + 4);
-    chunk.Body = offset + 8;
-    return !in.Short && in.Has(chunk.Body, chunk.Length);
+// The body offset and length of the first chunk with the tag, in a buffer that
+// WavLooksSafe has accepted (which holds a "fmt " and a "data" chunk inside it).
+std::size_t FindChunk(const std::vector<std::uint8_t>& bytes, const char* tag,
+                      std::uint32_t& length) {
+    std::size_t offset = 12;
+    while (std::memcmp(bytes.data() + offset, tag, 4) != 0) {
+        offset += 8 + Le32(bytes, offset + 4);
+    }
+    length = Le32(bytes, offset + 4);
+    return offset + 8;
 }
 
 } // namespace
@@ -132,102 +85,29 @@ std::vector<std::uint8_t> Unscramble(const std::vector<std::uint8_t>& scrambled)
 }
 
 bool CheckBmp(const std::vector<std::uint8_t>& bytes, BmpInfo& info, std::string& why) {
-    BmpFields f;
-    if (!ReadBmpFields(bytes, f, why)) {
+    // The game's own rules, so that the check passes exactly the images the game loads.
+    if (const char* refusal = BmpRefusal(bytes.data(), bytes.size())) {
+        why = refusal;
         return false;
     }
-    const std::int64_t rows = f.Height < 0 ? -f.Height : f.Height;
-    if (f.Width < 1 || f.Width > MaxImageSide || rows < 1 || rows > MaxImageSide) {
-        why = "BMP size " + std::to_string(f.Width) + " x " + std::to_string(f.Height) +
-              " is not 1 to 4096 pixels a side";
-        return false;
-    }
-    const bool knownBits =
-        f.Bits == 1 || f.Bits == 4 || f.Bits == 8 || f.Bits == 16 || f.Bits == 24 || f.Bits == 32;
-    if (f.Planes != 1 || !knownBits) {
-        why = "BMP of " + std::to_string(f.Bits) + " bits per pixel is not decodable";
-        return false;
-    }
-    const bool bitfields = f.Compression == 3 && (f.Bits == 16 || f.Bits == 32);
-    if (f.Compression != 0 && !bitfields) {
-        why = "compressed BMP (method " + std::to_string(f.Compression) + ") is not decodable";
-        return false;
-    }
-    std::size_t headerEnd =
-        BmpFileHeader + f.HeaderSize + (bitfields && f.HeaderSize < 52 ? 12 : 0);
-    if (f.Bits <= 8) {
-        const std::uint32_t full = 1u << f.Bits;
-        if (f.Colours > full) {
-            why = "BMP palette larger than its bit count allows";
-            return false;
-        }
-        const std::size_t entries = f.Colours == 0 ? full : f.Colours;
-        headerEnd += entries * (f.HeaderSize == BmpCoreHeader ? 3u : 4u);
-    }
-    Reader in(bytes);
-    const std::size_t pixelBytes = RowBytes(f.Width, f.Bits) * static_cast<std::size_t>(rows);
-    if (headerEnd > bytes.size() || f.DataOffset < BmpFileHeader + f.HeaderSize ||
-        !in.Has(f.DataOffset, pixelBytes)) {
-        why =
-            "BMP pixels run past the end of the file (" + std::to_string(bytes.size()) + " bytes)";
-        return false;
-    }
+    const BmpFields f = ReadBmpFields(bytes);
     info.Width = static_cast<int>(f.Width);
-    info.Height = static_cast<int>(rows);
+    info.Height = static_cast<int>(f.Height < 0 ? -f.Height : f.Height);
     info.Bits = static_cast<int>(f.Bits);
     return true;
 }
 
 bool CheckWav(const std::vector<std::uint8_t>& bytes, WavInfo& info, std::string& why) {
-    Reader in(bytes);
-    if (!in.Tag(0, "RIFF") || !in.Tag(8, "WAVE")) {
-        why = "not a RIFF WAVE sound";
+    if (const char* refusal = WavRefusal(bytes.data(), bytes.size())) {
+        why = refusal;
         return false;
     }
-    // The mixer wants the format first, passing over "fact" and "LIST" chunks only.
-    std::size_t offset = 12;
-    Chunk chunk;
-    do {
-        if (!ChunkAt(in, offset, chunk)) {
-            why = "WAV chunk runs past the end of the file";
-            return false;
-        }
-        offset = chunk.Body + chunk.Length;
-    } while (in.Tag(chunk.Tag, "fact") || in.Tag(chunk.Tag, "LIST"));
-    if (!in.Tag(chunk.Tag, "fmt ") || chunk.Length < 16) {
-        why = "WAV has no format chunk where the mixer looks for it";
-        return false;
-    }
-    const std::uint32_t format = in.U16(chunk.Body);
-    const std::uint32_t channels = in.U16(chunk.Body + 2);
-    const std::uint32_t rate = in.U32(chunk.Body + 4);
-    const std::uint32_t byteRate = in.U32(chunk.Body + 8);
-    const std::uint32_t blockAlign = in.U16(chunk.Body + 12);
-    const std::uint32_t bits = in.U16(chunk.Body + 14);
-    if (format != WavPcm || channels < 1 || channels > 2 || (bits != 8 && bits != 16)) {
-        why = "WAV is not 8- or 16-bit PCM in mono or stereo";
-        return false;
-    }
-    const std::uint32_t frame = channels * bits / 8;
-    if (rate < 8000 || rate > 96000 || blockAlign != frame || byteRate != rate * frame) {
-        why = "WAV rate or frame size fields disagree";
-        return false;
-    }
-    do {
-        if (!ChunkAt(in, offset, chunk)) {
-            why = "WAV has no data chunk inside the file";
-            return false;
-        }
-        offset = chunk.Body + chunk.Length;
-    } while (!in.Tag(chunk.Tag, "data"));
-    if (chunk.Length < frame) {
-        why = "WAV holds no sound";
-        return false;
-    }
-    info.Channels = static_cast<int>(channels);
-    info.SampleRate = static_cast<int>(rate);
-    info.Bits = static_cast<int>(bits);
-    info.DataBytes = chunk.Length;
+    std::uint32_t length = 0;
+    const std::size_t format = FindChunk(bytes, "fmt ", length);
+    info.Channels = static_cast<int>(Le16(bytes, format + 2));
+    info.SampleRate = static_cast<int>(Le32(bytes, format + 4));
+    info.Bits = static_cast<int>(Le16(bytes, format + 14));
+    FindChunk(bytes, "data", info.DataBytes);
     return true;
 }
 
@@ -236,8 +116,7 @@ bool DecodeBmp(const std::vector<std::uint8_t>& bytes, Image& image, std::string
     if (!CheckBmp(bytes, info, why)) {
         return false;
     }
-    BmpFields f;
-    ReadBmpFields(bytes, f, why);
+    const BmpFields f = ReadBmpFields(bytes);
     if (f.Compression != 0 || (f.Bits != 24 && f.Bits != 32)) {
         why = "only uncompressed 24- and 32-bit BMPs are decoded here";
         return false;

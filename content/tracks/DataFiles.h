@@ -11,9 +11,6 @@
 
 namespace content::files {
 
-// The largest image side the game loads.
-constexpr int MaxImageSide = 4096;
-
 struct BmpInfo {
     int Width = 0;
     int Height = 0; // rows; the file may store them from the top or the bottom

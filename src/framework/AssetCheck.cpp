@@ -1,12 +1,10 @@
-// Checks of image and sound files before SDL decodes them, and the one decode path from
-// BMP bytes to the kept RGBA surface of a sprite.
+// Checks of image and sound files before SDL decodes them. Pure byte reading with no SDL,
+// so the data generator's check mode applies the very same rules.
 //
 // The checks follow the way SDL 1.2 and SDL_mixer 1.2 read the files, not the whole of
 // the formats: whatever those decoders would read from the buffer is checked to lie inside
 // it and to hold values they handle safely, and anything else is refused.
 #include "framework/AssetCheck.h"
-
-#include <SDL/SDL.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -240,28 +238,31 @@ bool WavFormatIsSafe(ByteReader& in, const RiffChunk& format) {
 
 } // namespace
 
-bool BmpLooksSafe(const std::uint8_t* data, std::size_t size) {
+const char* BmpRefusal(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr) {
-        return false;
+        return "no image bytes";
     }
     ByteReader in(data, size);
+    if (!in.Has(0, 2) || in.Byte(0) != 'B' || in.Byte(1) != 'M') {
+        return "not a BMP image (no \"BM\" at the start)";
+    }
     BmpHeader header;
     if (!ReadBmpHeader(in, header)) {
-        return false;
+        return "BMP header cut short or of an unknown kind";
     }
     const std::int64_t rows = header.Height < 0 ? -header.Height : header.Height;
     if (header.Width < 1 || header.Width > MaxImageSide || rows < 1 || rows > MaxImageSide) {
-        return false;
+        return "BMP size is not 1 to 4096 pixels a side";
     }
     if (header.Planes != 1 || !BmpBitCountKnown(header.Bits)) {
-        return false;
+        return "BMP bit count or plane count is not decodable";
     }
     if (header.Compression == BmpCompressionBitfields) {
         if (header.Bits != 16 && header.Bits != 32) {
-            return false;
+            return "BMP bit fields on a bit count other than 16 or 32";
         }
     } else if (header.Compression != BmpCompressionRgb) {
-        return false;
+        return "compressed BMP is not decodable";
     }
 
     // Everything SDL reads before it seeks to the pixels: the header, the masks, and the
@@ -274,7 +275,7 @@ bool BmpLooksSafe(const std::uint8_t* data, std::size_t size) {
         const std::uint32_t green = in.U32(maskOffset + 4);
         const std::uint32_t blue = in.U32(maskOffset + 8);
         if (in.Failed || !MasksAreSane(red, green, blue, header.Bits)) {
-            return false;
+            return "BMP colour masks cut short, overlapping or outside the pixel";
         }
         if (header.HeaderSize < BmpHeaderWithMasks) {
             headerEnd += BmpMaskBytes;
@@ -284,109 +285,71 @@ bool BmpLooksSafe(const std::uint8_t* data, std::size_t size) {
     if (header.Bits <= 8) {
         const std::uint32_t fullPalette = 1u << header.Bits;
         if (header.ColoursUsed > fullPalette) {
-            return false;
+            return "BMP palette larger than its bit count allows";
         }
         colours = header.ColoursUsed == 0 ? fullPalette : header.ColoursUsed;
         const std::size_t entryBytes = header.HeaderSize == BmpCoreHeaderSize ? 3 : 4;
         headerEnd += colours * entryBytes;
     }
     if (headerEnd > size) {
-        return false;
+        return "BMP header or palette runs past the end of the file";
     }
 
     const std::size_t rowBytes = BmpRowBytes(header.Width, header.Bits);
     if (header.DataOffset < BmpFileHeaderSize + header.HeaderSize ||
         !in.Has(header.DataOffset, rowBytes * static_cast<std::size_t>(rows))) {
-        return false;
+        return "BMP pixels run past the end of the file";
     }
-    return header.Bits > 8 || BmpIndicesInPalette(in, header, rowBytes, colours);
+    if (header.Bits <= 8 && !BmpIndicesInPalette(in, header, rowBytes, colours)) {
+        return "BMP pixels name colours its palette does not hold";
+    }
+    return nullptr;
 }
 
-bool WavLooksSafe(const std::uint8_t* data, std::size_t size) {
+bool BmpLooksSafe(const std::uint8_t* data, std::size_t size) {
+    return BmpRefusal(data, size) == nullptr;
+}
+
+const char* WavRefusal(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr) {
-        return false;
+        return "no sound bytes";
     }
     ByteReader in(data, size);
     // The RIFF length is not checked: neither decoder reads it, and writers often get it
     // wrong. Every chunk inside is checked instead.
     if (!in.TagAt(0, "RIFF") || !in.TagAt(8, "WAVE")) {
-        return false;
+        return "not a RIFF WAVE sound";
     }
     // SDL wants the format chunk first, passing over "fact" and "LIST" chunks only.
     std::size_t offset = RiffHeaderSize;
     RiffChunk chunk;
     do {
         if (!ReadChunkAt(in, offset, chunk)) {
-            return false;
+            return "WAV chunk runs past the end of the file";
         }
         offset = chunk.Body + chunk.Length;
     } while (in.TagAt(chunk.TagOffset, "fact") || in.TagAt(chunk.TagOffset, "LIST"));
-    if (!in.TagAt(chunk.TagOffset, "fmt ") || !WavFormatIsSafe(in, chunk)) {
-        return false;
+    if (!in.TagAt(chunk.TagOffset, "fmt ")) {
+        return "WAV has no format chunk where the mixer looks for it";
+    }
+    if (!WavFormatIsSafe(in, chunk)) {
+        return "WAV is not 8- or 16-bit PCM in mono or stereo at 8000 to 96000 Hz with "
+               "matching frame sizes";
     }
     const std::uint32_t frameBytes = in.U16(chunk.Body + 12);
     // Then any chunks up to the first "data" chunk, which must hold at least one frame.
     do {
         if (!ReadChunkAt(in, offset, chunk)) {
-            return false;
+            return "WAV has no data chunk inside the file";
         }
         offset = chunk.Body + chunk.Length;
     } while (!in.TagAt(chunk.TagOffset, "data"));
-    return chunk.Length >= frameBytes;
+    if (chunk.Length < frameBytes) {
+        return "WAV holds no sound";
+    }
+    return nullptr;
 }
 
-void ApplyBlackColourKey(SDL_Surface* surface) {
-    if (surface == nullptr || surface->format->BytesPerPixel != 4) {
-        return;
-    }
-    const Uint32 opaqueBlack = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
-    const Uint32 clearBlack = SDL_MapRGBA(surface->format, 0, 0, 0, 0);
-    const bool mustLock = SDL_MUSTLOCK(surface);
-    if (mustLock && SDL_LockSurface(surface) != 0) {
-        return;
-    }
-    auto* const base = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y) {
-        auto* const row =
-            reinterpret_cast<Uint32*>(base + static_cast<std::size_t>(y) * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) {
-            if (row[x] == opaqueBlack) {
-                row[x] = clearBlack;
-            }
-        }
-    }
-    if (mustLock) {
-        SDL_UnlockSurface(surface);
-    }
-}
-
-SDL_Surface* DecodeBmpRgba(const std::uint8_t* data, std::size_t size) {
-    if (!BmpLooksSafe(data, size)) {
-        return nullptr;
-    }
-    // SDL_RWFromMem takes a non-const pointer but only reads through it.
-    SDL_RWops* const stream =
-        SDL_RWFromMem(const_cast<std::uint8_t*>(data), static_cast<int>(size));
-    if (stream == nullptr) {
-        return nullptr;
-    }
-    SDL_Surface* const decoded = SDL_LoadBMP_RW(stream, 1);
-    if (decoded == nullptr) {
-        return nullptr;
-    }
-    // The target format: the decoded one at 32 bits with the RGBA masks, and without its
-    // palette (a palette on a 32-bit target makes SDL_ConvertSurface write through a
-    // palette the new surface does not have).
-    SDL_PixelFormat format = *decoded->format;
-    format.palette = nullptr;
-    format.BitsPerPixel = 32;
-    format.BytesPerPixel = 4;
-    format.Rmask = RgbaRedMask;
-    format.Gmask = RgbaGreenMask;
-    format.Bmask = RgbaBlueMask;
-    format.Amask = RgbaAlphaMask;
-    SDL_Surface* const converted = SDL_ConvertSurface(decoded, &format, 0);
-    SDL_FreeSurface(decoded);
-    ApplyBlackColourKey(converted);
-    return converted;
+bool WavLooksSafe(const std::uint8_t* data, std::size_t size) {
+    return WavRefusal(data, size) == nullptr;
 }

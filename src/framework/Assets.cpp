@@ -7,6 +7,7 @@
 // chunk is null.
 #include "framework/AssetCheck.h"
 #include "framework/Framework.h"
+#include "framework/ImageDecode.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
