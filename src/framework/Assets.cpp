@@ -22,13 +22,6 @@
 
 namespace {
 
-// The kept surface's channel masks: on a little-endian machine each pixel is the bytes
-// R, G, B, A, which is what glTexImage2D with GL_RGBA reads.
-constexpr Uint32 RedMask = 0x000000FF;
-constexpr Uint32 GreenMask = 0x0000FF00;
-constexpr Uint32 BlueMask = 0x00FF0000;
-constexpr Uint32 AlphaMask = 0xFF000000;
-
 // Sheets are cut into cells of this size.
 constexpr std::int32_t SheetCell = 64;
 constexpr std::int32_t SheetMax = 8;
@@ -39,48 +32,10 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// The image in the buffer, or null when the checker refuses it or SDL cannot decode it.
-SurfacePtr DecodeBmp(const std::vector<std::uint8_t>& buffer) {
-    if (buffer.empty() || !BmpLooksSafe(buffer.data(), buffer.size())) {
-        return nullptr;
-    }
-    // SDL_RWFromMem takes a non-const pointer but only reads through it.
-    SDL_RWops* stream =
-        SDL_RWFromMem(const_cast<std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()));
-    if (stream == nullptr) {
-        return nullptr;
-    }
-    return SurfacePtr(SDL_LoadBMP_RW(stream, 1));
-}
-
-// The decoded image's format with 32 bits per pixel and the RGBA masks.
-SDL_PixelFormat RgbaFormatLike(const SDL_PixelFormat& source) {
-    SDL_PixelFormat format = source;
-    format.palette = nullptr;
-    format.BitsPerPixel = 32;
-    format.BytesPerPixel = 4;
-    format.Rloss = format.Gloss = format.Bloss = format.Aloss = 0;
-    format.Rshift = 0;
-    format.Gshift = 8;
-    format.Bshift = 16;
-    format.Ashift = 24;
-    format.Rmask = RedMask;
-    format.Gmask = GreenMask;
-    format.Bmask = BlueMask;
-    format.Amask = AlphaMask;
-    return format;
-}
-
-// Pure opaque black becomes transparent black; every other pixel keeps its value.
-void ApplyColourKey(SDL_Surface& surface) {
-    const Uint32 opaqueBlack = SDL_MapRGBA(surface.format, 0, 0, 0, 255);
-    const Uint32 clearBlack = SDL_MapRGBA(surface.format, 0, 0, 0, 0);
-    auto* const bytes = static_cast<std::uint8_t*>(surface.pixels);
-    for (int y = 0; y < surface.h; ++y) {
-        auto* const row =
-            reinterpret_cast<Uint32*>(bytes + static_cast<std::ptrdiff_t>(y) * surface.pitch);
-        std::replace(row, row + surface.w, opaqueBlack, clearBlack);
-    }
+// The image in the buffer as SDL decodes it, or null when the checker refuses it or SDL
+// cannot decode it.
+SurfacePtr DecodeStored(const std::vector<std::uint8_t>& buffer) {
+    return SurfacePtr(DecodeBmpAsStored(buffer.data(), buffer.size()));
 }
 
 // A texture of the surface's exact size, uploaded once, with no mipmaps.
@@ -115,8 +70,8 @@ Sprite MakeSprite(SurfacePtr keyed, bool filter) {
 // alpha 255, since the decoded image has no alpha of its own.
 SurfacePtr CutCell(SDL_Surface& image, std::int32_t column, std::int32_t row, std::int32_t w,
                    std::int32_t h) {
-    SurfacePtr cell(
-        SDL_CreateRGBSurface(image.flags, w, h, 32, RedMask, GreenMask, BlueMask, AlphaMask));
+    SurfacePtr cell(SDL_CreateRGBSurface(image.flags, w, h, 32, RgbaRedMask, RgbaGreenMask,
+                                         RgbaBlueMask, RgbaAlphaMask));
     if (cell == nullptr) {
         return nullptr;
     }
@@ -126,7 +81,7 @@ SurfacePtr CutCell(SDL_Surface& image, std::int32_t column, std::int32_t row, st
     SDL_UpperBlit(&image, &source, cell.get(), &target);
     // The cell is made in the kept format already, so converting it again would only copy
     // it; the colour key is all that is left to do.
-    ApplyColourKey(*cell);
+    ApplyBlackColourKey(cell.get());
     return cell;
 }
 
@@ -155,23 +110,21 @@ bool GlContextAlive() {
 
 void TGame::LoadSprite(const std::string& fileName, bool filter, Sprite& sprite) {
     const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
-    const SurfacePtr image = DecodeBmp(buffer);
-    if (image == nullptr) {
-        return;
-    }
-    SDL_PixelFormat format = RgbaFormatLike(*image->format);
-    SurfacePtr converted(SDL_ConvertSurface(image.get(), &format, 0));
+    // The decoded image is freed only after the sprite is made, as the sheet loaders free
+    // theirs after cutting: freeing it before the upload let resident memory creep by
+    // about 2 MB over 200 races (the heap is reused differently), which the soak test sees.
+    const SurfacePtr image = DecodeStored(buffer);
+    SurfacePtr converted(ConvertToKeyedRgba(image.get()));
     if (converted == nullptr) {
         return;
     }
-    ApplyColourKey(*converted);
     sprite = MakeSprite(std::move(converted), filter);
 }
 
 void TGame::LoadSpriteCell(const std::string& fileName, std::int32_t column, std::int32_t row,
                            std::int32_t cellWidth, std::int32_t cellHeight, Sprite& sprite) {
     const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
-    const SurfacePtr image = DecodeBmp(buffer);
+    const SurfacePtr image = DecodeStored(buffer);
     if (image == nullptr || !CellFits(column, row, cellWidth, cellHeight)) {
         return;
     }
@@ -193,7 +146,7 @@ void TGame::LoadSpriteSheet(const std::string& fileName, std::int32_t columns, s
     // textures and surfaces as loading each cell on its own, without reading the file
     // columns x rows times.
     const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
-    const SurfacePtr image = DecodeBmp(buffer);
+    const SurfacePtr image = DecodeStored(buffer);
     if (image == nullptr) {
         return;
     }

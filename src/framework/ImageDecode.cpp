@@ -44,8 +44,7 @@ SDL_Surface* DecodeBmpAsStored(const std::uint8_t* data, std::size_t size) {
     return SDL_LoadBMP_RW(stream, 1);
 }
 
-SDL_Surface* DecodeBmpRgba(const std::uint8_t* data, std::size_t size) {
-    SDL_Surface* const decoded = DecodeBmpAsStored(data, size);
+SDL_Surface* ConvertToKeyedRgba(SDL_Surface* decoded) {
     if (decoded == nullptr) {
         return nullptr;
     }
@@ -61,7 +60,13 @@ SDL_Surface* DecodeBmpRgba(const std::uint8_t* data, std::size_t size) {
     format.Bmask = RgbaBlueMask;
     format.Amask = RgbaAlphaMask;
     SDL_Surface* const converted = SDL_ConvertSurface(decoded, &format, 0);
-    SDL_FreeSurface(decoded);
     ApplyBlackColourKey(converted);
+    return converted;
+}
+
+SDL_Surface* DecodeBmpRgba(const std::uint8_t* data, std::size_t size) {
+    SDL_Surface* const decoded = DecodeBmpAsStored(data, size);
+    SDL_Surface* const converted = ConvertToKeyedRgba(decoded);
+    SDL_FreeSurface(decoded);
     return converted;
 }

@@ -17,9 +17,12 @@ constexpr std::uint32_t RgbaAlphaMask = 0xFF000000;
 // SDL's decode of a BMP buffer as stored (no conversion, no colour key), refused unless
 // BmpLooksSafe. Returns a surface the caller owns (SDL_FreeSurface), or null.
 SDL_Surface* DecodeBmpAsStored(const std::uint8_t* data, std::size_t size);
+// The decoded image converted to 32-bit RGBA with the masks above, colour-keyed (opaque
+// pure black becomes 0x00000000). The decoded surface is left to its owner; the result is
+// the caller's (SDL_FreeSurface), or null when decoded is null or cannot be converted.
+SDL_Surface* ConvertToKeyedRgba(SDL_Surface* decoded);
 // Decodes a BMP buffer the way every image of the game is decoded: DecodeBmpAsStored,
-// conversion to 32-bit RGBA with the masks above, and the colour key (opaque pure black
-// becomes 0x00000000). Returns a surface the caller owns (SDL_FreeSurface), or null when
+// then ConvertToKeyedRgba. Returns a surface the caller owns (SDL_FreeSurface), or null when
 // the buffer is refused or cannot be decoded. Needs no video mode, so it runs without a
 // window.
 SDL_Surface* DecodeBmpRgba(const std::uint8_t* data, std::size_t size);
