@@ -1,5 +1,6 @@
 // The route analysis: headings, lane offsets, corner trimming and the line geometry.
 #include "race/ScreenGame.h"
+#include "support/RouteFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TGameScreen> RouteOf(const std::vector<std::pair<int, int>>& tiles) {
-    auto screen = std::make_unique<TGameScreen>();
-    for (const auto& [x, y] : tiles) {
-        TWaypoint& w = screen->Waypoints[screen->WaypointCount++];
-        w.X = 64 * x + 32;
-        w.Y = 64 * y + 32;
-        w.RightStart = w.RightEnd = w.LeftStart = w.LeftEnd = {w.X, w.Y};
-    }
-    return screen;
-}
 
 TEST(RouteTest, RightAngledRightTurnMeetsAtTheInnerAndOuterCorners) {
     auto screen = RouteOf({{10, 10}, {20, 10}, {20, 20}});

@@ -1,6 +1,7 @@
 // Traffic: the route handlers, segments, creation on a route, driving round a corner and
 // the slide of a knocked car.
 #include "race/ScreenGame.h"
+#include "support/RouteFixture.h"
 
 #include "framework/GameMath.h"
 
@@ -13,17 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TGameScreen> RouteOf(const std::vector<std::pair<int, int>>& tiles) {
-    auto screen = std::make_unique<TGameScreen>();
-    for (const auto& [x, y] : tiles) {
-        TWaypoint& w = screen->Waypoints[screen->WaypointCount++];
-        w.X = 64 * x + 32;
-        w.Y = 64 * y + 32;
-        w.RightStart = w.RightEnd = w.LeftStart = w.LeftEnd = {w.X, w.Y};
-    }
-    return screen;
-}
 
 // A car bound to the screen's handlers as the track's traffic is.
 std::unique_ptr<TAutoCar> BoundCar(TGameScreen& screen, std::int32_t index, bool forward) {
