@@ -111,24 +111,6 @@ std::uint32_t FakeClock() {
     return FakeNow;
 }
 
-// The mixer as the game opens it, on whatever driver SDL_AUDIODRIVER names (dummy under
-// scripts/bench), so that sounds are decoded and converted as in the game.
-struct Mixer {
-    Mixer() {
-        Open =
-            SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S8, 2, 4096) == 0;
-    }
-    ~Mixer() {
-        if (Open) {
-            Mix_CloseAudio();
-        }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    Mixer(const Mixer&) = delete;
-    Mixer& operator=(const Mixer&) = delete;
-    bool Open = false;
-};
-
 TGameScreen& LoadRace(std::uint8_t track) {
     SelectedTrack = track;
     TGameScreen& race = *GetRaceScreen();
@@ -513,7 +495,9 @@ int main(int argc, char** argv) {
     const std::string self = fs::canonical("/proc/self/exe").string();
 
     TestWindow window;
-    const Mixer mixer;
+    // On whatever driver SDL_AUDIODRIVER names (dummy under scripts/bench), so that sounds
+    // are decoded and converted as in the game.
+    const ScopedMixer mixer(ScopedMixer::Driver::FromEnvironment);
     if (!mixer.Open) {
         std::fprintf(stderr, "woolrun-bench: no audio (%s); sounds are not loaded\n",
                      SDL_GetError());

@@ -3,6 +3,7 @@
 // Usage: woolrun-fuzz-seeds <data dir> <corpus root>; makes image/, sound/, track/ and
 // settings/ under the root.
 #include "framework/DataKeys.h"
+#include "support/ByteWriters.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -20,15 +21,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Larger files only slow every run of a fuzzer down, and the small ones hold every layout.
 constexpr std::uintmax_t MaxSeedBytes = 300 * 1024;
-
-void Put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(Bytes& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 void Write(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -4,6 +4,7 @@
 #include "framework/AssetCheck.h"
 #include "framework/DataKeys.h"
 #include "framework/ImageDecode.h"
+#include "support/ByteWriters.h"
 #include "support/TestSupport.h"
 
 #include <SDL/SDL.h>
@@ -26,14 +27,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void Put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(Bytes& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void Set16(Bytes& out, std::size_t at, std::uint32_t v) {
     out[at] = static_cast<std::uint8_t>(v & 0xFF);
     out[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
@@ -483,27 +476,8 @@ const std::vector<NamedWav> ValidWavs = {
     {"one frame", {1, 2, 22050, 16, 16, false, false, 1}},
 };
 
-// Opens the mixer on SDL's dummy audio driver for the length of a test.
-class MixerOnDummyAudio {
-  public:
-    MixerOnDummyAudio() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Open =
-            SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S8, 2, 4096) == 0;
-    }
-    ~MixerOnDummyAudio() {
-        if (Open) {
-            Mix_CloseAudio();
-        }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    MixerOnDummyAudio(const MixerOnDummyAudio&) = delete;
-    MixerOnDummyAudio& operator=(const MixerOnDummyAudio&) = delete;
-    bool Open = false;
-};
-
 TEST(AssetCheckTest, ValidSoundsPassAndTheMixerDecodesThem) {
-    MixerOnDummyAudio mixer;
+    ScopedMixer mixer;
     ASSERT_TRUE(mixer.Open) << SDL_GetError();
     for (const NamedWav& wav : ValidWavs) {
         SCOPED_TRACE(wav.Name);
@@ -643,7 +617,7 @@ TEST(AssetCheckTest, EveryShippedImageAndSoundPasses) {
 // without harm: refused, or decoded.
 TEST(AssetCheckTest, FuzzFindingsStayHarmless) {
     const fs::path root = fs::path(WOOLRUN_SOURCE_DIR) / "fuzz" / "regressions";
-    MixerOnDummyAudio mixer;
+    ScopedMixer mixer;
     for (const char* kind : {"image", "sound"}) {
         const fs::path dir = root / kind;
         if (!fs::exists(dir)) {

@@ -36,11 +36,7 @@ using ChunkOwner = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 class MixerTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            return;
-        }
-        if (Mix_OpenAudio(MixerRate, AUDIO_S8, 2, 4096) == -1) {
+        if (!OpenDummyMixer()) {
             return;
         }
         int rate = 0;
@@ -49,10 +45,7 @@ class MixerTest : public testing::Test {
         Mix_QuerySpec(&rate, &format, &channels);
         Open = rate == MixerRate && format == AUDIO_S8 && channels == 2;
     }
-    static void TearDownTestSuite() {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    static void TearDownTestSuite() { CloseGameMixer(); }
     void SetUp() override {
         if (!Open) {
             GTEST_SKIP() << "no signed 8-bit stereo mixer at 22050 Hz";

@@ -2,6 +2,7 @@
 // given speed, on synthetic samples, and that entering and leaving the race start and stop
 // it on the mixer; and the race's crash, skid and horn sounds under the sound setting.
 #include "race/ScreenGame.h"
+#include "support/TestSupport.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
@@ -146,15 +147,8 @@ TEST(EngineLoopTest, WithoutASampleNothingHappens) {
 // The mixer opened on SDL's dummy audio driver, as the game opens it.
 class MixerTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S8, 2, 4096), 0) << Mix_GetError();
-    }
-    static void TearDownTestSuite() {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenDummyMixer()) << SDL_GetError(); }
+    static void TearDownTestSuite() { CloseGameMixer(); }
     void SetUp() override {
         Game = &Shell;
         Shell.SoundOn = true;

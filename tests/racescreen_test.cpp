@@ -58,15 +58,8 @@ int LiveTextures() {
 
 class RaceScreenTest : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S8, 2, 4096), 0) << Mix_GetError();
-    }
-    static void TearDownTestSuite() {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenDummyMixer()) << SDL_GetError(); }
+    static void TearDownTestSuite() { CloseGameMixer(); }
     void SetUp() override {
         FakeNow = 40000;
         SetGameClock(FakeClock);

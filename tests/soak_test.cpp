@@ -53,29 +53,10 @@ double ResidentMb() {
            (1024.0 * 1024.0);
 }
 
-// The mixer as the game opens it, on SDL's dummy driver, so that the races load and free
-// real chunks.
-class DummyMixer {
-  public:
-    DummyMixer() {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        Open =
-            SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S8, 2, 4096) == 0;
-    }
-    ~DummyMixer() {
-        if (Open) {
-            Mix_CloseAudio();
-        }
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    DummyMixer(const DummyMixer&) = delete;
-    DummyMixer& operator=(const DummyMixer&) = delete;
-    bool Open = false;
-};
-
 TEST(SoakTest, TwoHundredRacesLeaveNothingBehind) {
     TestWindow window;
-    DummyMixer mixer;
+    // The mixer on the dummy driver, so that the races load and free real chunks.
+    ScopedMixer mixer;
     ASSERT_TRUE(mixer.Open) << SDL_GetError();
     ScopedCurrentDir data(DataDir());
 

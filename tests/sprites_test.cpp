@@ -317,14 +317,6 @@ class Sounds : public testing::Test {
         }
         content::WriteDataFile("sounds/tone.dat", content::EncodeWav16(tone, 1, 22050));
     }
-    static bool OpenMixer() {
-        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-               Mix_OpenAudio(22050, AUDIO_S8, 2, 4096) == 0;
-    }
-    static void CloseMixer() {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
     TestWindow Window;
     std::string Dir;
     ScopedCurrentDir InDir;
@@ -340,7 +332,7 @@ TEST_F(Sounds, WithoutADeviceASoundHasNoChunkAndPlaysNothing) {
 }
 
 TEST_F(Sounds, AChunkPlaysOnItsChannelAndTheOwnerHaltsBeforeFreeing) {
-    ASSERT_TRUE(OpenMixer()) << Mix_GetError();
+    ASSERT_TRUE(OpenGameMixer()) << Mix_GetError();
     {
         AssetOwner owner;
         SoundSample sample;
@@ -363,7 +355,7 @@ TEST_F(Sounds, AChunkPlaysOnItsChannelAndTheOwnerHaltsBeforeFreeing) {
     TGame::ReleaseSound(single);
     EXPECT_EQ(single.Chunk, nullptr);
     EXPECT_EQ(Mix_Playing(1), 0);
-    CloseMixer();
+    CloseGameMixer();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -142,4 +143,26 @@ void TestWindow::SaveShot(const std::string& name) const {
             .put(static_cast<char>(rgba[i + 1]))
             .put(static_cast<char>(rgba[i + 2]));
     }
+}
+
+bool OpenGameMixer() {
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S8, 2, 4096) == 0;
+}
+
+bool OpenDummyMixer() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return OpenGameMixer();
+}
+
+void CloseGameMixer() {
+    // Mix_CloseAudio does nothing when the mixer never opened.
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+ScopedMixer::ScopedMixer(Driver driver)
+    : Open(driver == Driver::Dummy ? OpenDummyMixer() : OpenGameMixer()) {}
+
+ScopedMixer::~ScopedMixer() {
+    CloseGameMixer();
 }

@@ -1,6 +1,6 @@
 // Shared helpers for the tests: a real OpenGL window under the test X server, pixel
-// readback in screen coordinates, the generated data directory, and scoped working
-// directories and files.
+// readback in screen coordinates, the mixer opened as the game opens it, the generated
+// data directory, and scoped working directories and files.
 #pragma once
 
 #include <array>
@@ -55,3 +55,23 @@ class TestWindow {
 
 // Artefacts directory of this test run ($WOOLRUN_ARTIFACTS, else the build's artifacts/).
 std::string ArtifactsDir();
+
+// Opens SDL audio and the mixer as the game opens them (22050 Hz, signed 8-bit, stereo,
+// 4096-byte chunks) on the driver SDL_AUDIODRIVER names. False, with SDL_GetError saying
+// why, when either fails; CloseGameMixer undoes it either way.
+bool OpenGameMixer();
+// OpenGameMixer on SDL's dummy audio driver, whatever SDL_AUDIODRIVER said before.
+bool OpenDummyMixer();
+void CloseGameMixer();
+
+// The mixer opened for the object's lifetime, by default on SDL's dummy driver.
+class ScopedMixer {
+  public:
+    enum class Driver { Dummy, FromEnvironment };
+    explicit ScopedMixer(Driver driver = Driver::Dummy);
+    ~ScopedMixer();
+    ScopedMixer(const ScopedMixer&) = delete;
+    ScopedMixer& operator=(const ScopedMixer&) = delete;
+
+    bool Open = false;
+};
