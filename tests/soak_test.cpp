@@ -15,7 +15,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <limits>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +30,12 @@ constexpr std::int32_t TicksPerRace = 2000;
 // Races run before the memory is first measured: allocator pools, Mesa's caches and
 // the mixer settle during the first few.
 constexpr int WarmUpRaces = 20;
-// Growth allowed between the end of the warm-up and the last race.
+// Resident memory wanders by a few megabytes from race to race as the allocator and
+// Mesa reuse their pools, so each figure is the lowest reading over this many races: a
+// leak raises the floor, noise does not.
+constexpr int MeasuredRaces = 20;
+// Growth allowed between the floor just after the warm-up and the floor of the last races.
+
 constexpr double AllowedGrowthMb = 1.0;
 
 // AddressSanitizer holds freed memory in quarantine, so resident memory says nothing
@@ -44,7 +52,9 @@ constexpr bool ResidentMemoryMeaningful = true;
 constexpr bool ResidentMemoryMeaningful = true;
 #endif
 
+// Resident memory after handing freed heap back to the system.
 double ResidentMb() {
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     long resident = 0;
@@ -60,7 +70,8 @@ TEST(SoakTest, TwoHundredRacesLeaveNothingBehind) {
     ASSERT_TRUE(mixer.Open) << SDL_GetError();
     ScopedCurrentDir data(DataDir());
 
-    double settled = 0.0;
+    double settled = std::numeric_limits<double>::infinity();
+    double last = std::numeric_limits<double>::infinity();
     int finished = 0;
     for (int race = 0; race < Races; ++race) {
         SelectedTrack = static_cast<std::uint8_t>(1 + race % TrackCount);
@@ -80,13 +91,16 @@ TEST(SoakTest, TwoHundredRacesLeaveNothingBehind) {
 
         ASSERT_EQ(RaceScreen, nullptr);
         ASSERT_EQ(glIsTexture(roadTexture), GL_FALSE) << "race " << race << " kept its textures";
-        if (race + 1 == WarmUpRaces) {
-            settled = ResidentMb();
+        if (race >= WarmUpRaces && race < WarmUpRaces + MeasuredRaces) {
+            settled = std::min(settled, ResidentMb());
+        } else if (race >= Races - MeasuredRaces) {
+            last = std::min(last, ResidentMb());
         }
     }
-    const double last = ResidentMb();
-    std::printf("resident after %d races: %.1f MB, after %d: %.1f MB; %d of %d races finished\n",
-                WarmUpRaces, settled, Races, last, finished, Races);
+    std::printf("lowest resident memory in races %d to %d: %.1f MB, in the last %d: %.1f MB; "
+                "%d of %d races finished\n",
+                WarmUpRaces + 1, WarmUpRaces + MeasuredRaces, settled, MeasuredRaces, last,
+                finished, Races);
     if (ResidentMemoryMeaningful) {
         EXPECT_LE(last - settled, AllowedGrowthMb);
     }
