@@ -107,6 +107,22 @@ bool SoundOn() {
     return Game != nullptr && Game->SoundOn;
 }
 
+// Whether all eight edge points of the car's circle centred at offset (cx, cy) from the
+// car's centre pass the test; the test stops at the first point that fails.
+template <class PointTest>
+bool CirclePasses(const TCar& car, std::int32_t cx, std::int32_t cy, PointTest passes) {
+    const std::int32_t r = car.Length / 4;
+    for (std::int32_t i = 0; i < 8; ++i) {
+        float ox = 0.0f;
+        float oy = 0.0f;
+        CirclePoint(i, r, ox, oy);
+        if (!passes(car.X + cx + ox, car.Y + cy + oy)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool TGameScreen::IsDrivable(float x, float y) const {
@@ -150,40 +166,19 @@ bool TGameScreen::IsRoad(float x, float y) const {
 }
 
 bool TGameScreen::RearClear(const TCar& car) const {
-    const std::int32_t r = car.Length / 4;
-    for (std::int32_t i = 0; i < 8; ++i) {
-        float ox = 0.0f;
-        float oy = 0.0f;
-        CirclePoint(i, r, ox, oy);
-        if (!IsDrivable(car.X + car.RearX + ox, car.Y + car.RearY + oy)) {
-            return false;
-        }
-    }
-    return true;
+    return CirclePasses(car, car.RearX, car.RearY,
+                        [this](float x, float y) { return IsDrivable(x, y); });
 }
 
 bool TGameScreen::FrontOnRoad(const TCar& car) const {
-    const std::int32_t r = car.Length / 4;
-    for (std::int32_t i = 0; i < 8; ++i) {
-        float ox = 0.0f;
-        float oy = 0.0f;
-        CirclePoint(i, r, ox, oy);
-        if (!IsRoad(car.X + car.FrontX + ox, car.Y + car.FrontY + oy)) {
-            return false;
-        }
-    }
-    return true;
+    return CirclePasses(car, car.FrontX, car.FrontY,
+                        [this](float x, float y) { return IsRoad(x, y); });
 }
 
 bool TGameScreen::CheckFront(TCar& car) {
     const std::int32_t r = car.Length / 4;
-    bool blocked = false;
-    for (std::int32_t i = 0; i < 8 && !blocked; ++i) {
-        float ox = 0.0f;
-        float oy = 0.0f;
-        CirclePoint(i, r, ox, oy);
-        blocked = !IsDrivable(car.X + car.FrontX + ox, car.Y + car.FrontY + oy);
-    }
+    bool blocked = !CirclePasses(car, car.FrontX, car.FrontY,
+                                 [this](float x, float y) { return IsDrivable(x, y); });
 
     if (!blocked) {
         const float frontX = car.X + car.FrontX;
