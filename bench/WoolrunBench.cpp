@@ -5,7 +5,7 @@
 // Run it in the game's data directory, in an X session (scripts/bench starts Xvfb):
 //   woolrun-bench [--quick]
 // --quick runs fewer repetitions, for a look rather than for a table.
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 #include "framework/FrameControl.h"
 #include "framework/Framework.h"
 #include "menus/ScreenMenu.h"

@@ -1,7 +1,7 @@
 // Writing the game's data files.
 #include "DataWriter.h"
 
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 
 #include <filesystem>
 #include <fstream>
@@ -21,7 +21,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     Put16(out, v >> 16);
 }
 
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 std::vector<std::uint8_t> WavHeader(std::uint32_t dataBytes, int channels, int sampleRate,
                                     int bitsPerSample) {
@@ -73,7 +75,8 @@ std::vector<std::uint8_t> EncodeBmp(const Image& image) {
             out.push_back(static_cast<std::uint8_t>((p >> 8) & 0xFF));
             out.push_back(static_cast<std::uint8_t>((p >> 16) & 0xFF));
         }
-        for (std::uint32_t pad = static_cast<std::uint32_t>(image.Width) * 3; pad < rowBytes; ++pad) {
+        for (std::uint32_t pad = static_cast<std::uint32_t>(image.Width) * 3; pad < rowBytes;
+             ++pad) {
             out.push_back(0);
         }
     }
@@ -107,7 +110,8 @@ void WritePlainFile(const std::string& path, const std::vector<std::uint8_t>& by
         std::filesystem::create_directories(target.parent_path());
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
@@ -119,14 +123,6 @@ void WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& pla
         scrambled[i] = DataKeys::Scramble(plain[i]);
     }
     WritePlainFile(path, scrambled);
-}
-
-std::uint8_t Checksum(const std::vector<std::uint8_t>& plain) {
-    std::uint8_t sum = DataKeys::Seed;
-    for (std::size_t p = DataKeys::Step; p <= plain.size(); p += DataKeys::Step) {
-        sum = static_cast<std::uint8_t>(sum + plain[p - 1]);
-    }
-    return sum;
 }
 
 } // namespace content

@@ -40,7 +40,4 @@ void WriteDataFile(const std::string& path, const std::vector<std::uint8_t>& pla
 // Writes bytes as they are (track files are not scrambled).
 void WritePlainFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
-// The installation checksum of plain (unscrambled) bytes, as the game computes it.
-std::uint8_t Checksum(const std::vector<std::uint8_t>& plain);
-
 } // namespace content

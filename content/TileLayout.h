@@ -8,6 +8,8 @@
 // land, cell (3, 3) all upper land.
 #pragma once
 
+#include "common/TrackFormat.h"
+
 #include <cstdint>
 
 namespace content {
@@ -17,8 +19,12 @@ constexpr int CornerTopRight = 2;
 constexpr int CornerBottomLeft = 4;
 constexpr int CornerBottomRight = 8;
 
-constexpr int CellColumn(int cornerMask) { return cornerMask % 4; }
-constexpr int CellRow(int cornerMask) { return cornerMask / 4; }
+constexpr int CellColumn(int cornerMask) {
+    return cornerMask % TerrainSheetColumns;
+}
+constexpr int CellRow(int cornerMask) {
+    return cornerMask / TerrainSheetColumns;
+}
 
 // Terrain levels of a tile corner, low to high.
 constexpr int LevelWater = 0;

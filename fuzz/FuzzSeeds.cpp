@@ -2,7 +2,8 @@
 // plus small images in the BMP layouts the data does not use and a few settings files.
 // Usage: woolrun-fuzz-seeds <data dir> <corpus root>; makes image/, sound/, track/ and
 // settings/ under the root.
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
+#include "common/TrackFormat.h"
 #include "support/ByteWriters.h"
 
 #include <cstdint>
@@ -80,12 +81,11 @@ Bytes SmallBmp(int bits, std::uint32_t compression, std::uint32_t r, std::uint32
 // A generated track with a long route in place of its own: a serpentine of 120
 // waypoints over the map, then a script of held keys for the fuzzer's race.
 Bytes WithLongRoute(Bytes track) {
-    constexpr std::size_t CountOffset = 7 + 64 * 64 * 9;
     constexpr int Waypoints = 120;
-    if (track.size() <= CountOffset) {
+    if (track.size() <= TrackWaypointCountOffset) {
         return track;
     }
-    track.resize(CountOffset);
+    track.resize(TrackWaypointCountOffset);
     track.push_back(Waypoints);
     for (int i = 0; i < Waypoints; ++i) {
         const int row = i / 12;

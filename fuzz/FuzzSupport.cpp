@@ -1,7 +1,7 @@
 // What the fuzz targets share.
 #include "FuzzSupport.h"
 
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,8 @@
 // leaves every texture name 0, and the surfaces are all that is checked.
 #include "FuzzSupport.h"
 
-#include "framework/AssetCheck.h"
+#include "common/AssetCheck.h"
+#include "common/TrackFormat.h"
 #include "framework/Framework.h"
 #include "framework/ImageDecode.h"
 
@@ -62,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The road sheet's shape: 6 columns, 4 rows of 64-pixel cells.
     SpriteSheet sheet{};
-    TGame::LoadSpriteSheet(ImageFile, 6, 4, sheet);
+    TGame::LoadSpriteSheet(ImageFile, RoadSheetColumns, RoadSheetRows, sheet);
     for (auto& column : sheet) {
         for (Sprite& sprite : column) {
-            CheckSprite(sprite, 64, 64);
+            CheckSprite(sprite, TileSize, TileSize);
             TGame::ReleaseSprite(sprite);
         }
     }

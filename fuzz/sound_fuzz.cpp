@@ -3,7 +3,7 @@
 // every speed, which must all stay inside the chunk's samples.
 #include "FuzzSupport.h"
 
-#include "framework/AssetCheck.h"
+#include "common/AssetCheck.h"
 #include "framework/Framework.h"
 #include "race/ScreenGame.h"
 

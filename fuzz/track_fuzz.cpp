@@ -7,6 +7,7 @@
 // waypoint, which the game ignores, script the held keys, one byte per tick.
 #include "FuzzSupport.h"
 
+#include "common/TrackFormat.h"
 #include "framework/FrameControl.h"
 #include "framework/GameMath.h"
 #include "framework/ImageDecode.h"
@@ -21,7 +22,6 @@
 namespace {
 
 const char* const TrackFile = "maps/1.map";
-constexpr std::size_t WaypointCountOffset = 7 + 64 * 64 * 9;
 constexpr int Ticks = 300;
 constexpr std::uint32_t TickMs = 16;
 
@@ -121,9 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A short file or a route without a segment: refused with a message, as it should.
         return 0;
     }
-    Require(size > WaypointCountOffset, "a track loaded from a short file");
-    const std::int32_t count = data[WaypointCountOffset];
-    const std::size_t end = WaypointCountOffset + 1 + 2 * static_cast<std::size_t>(count);
+    Require(size > TrackWaypointCountOffset, "a track loaded from a short file");
+    const std::int32_t count = data[TrackWaypointCountOffset];
+    const std::size_t end =
+        TrackWaypointsOffset + TrackWaypointBytes * static_cast<std::size_t>(count);
     Require(size >= end, "a track loaded without all its waypoints");
     Require(race->WaypointCount == count, "waypoint count differs from the file");
     Require(race->TrafficCount == std::min(count, MaxTraffic), "traffic count differs");

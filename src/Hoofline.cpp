@@ -1,6 +1,6 @@
 // Program entry: checks the installation, creates the game and its first screen, runs
 // the game, and reports any error that ends it.
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 #include "framework/Framework.h"
 #include "screens/ScreenIntro.h"
 

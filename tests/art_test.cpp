@@ -6,7 +6,7 @@
 #include "DataWriter.h"
 #include "TileLayout.h"
 #include "art/Art.h"
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 #include "framework/Framework.h"
 #include "support/TestSupport.h"
 

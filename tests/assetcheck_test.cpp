@@ -1,8 +1,8 @@
 // The checks that guard SDL's image and sound decoders: valid files of every kind the
 // game accepts decode as they should, malformed ones are refused, and every shipped data
 // file passes.
-#include "framework/AssetCheck.h"
-#include "framework/DataKeys.h"
+#include "common/AssetCheck.h"
+#include "common/DataKeys.h"
 #include "framework/ImageDecode.h"
 #include "support/ByteWriters.h"
 #include "support/TestSupport.h"

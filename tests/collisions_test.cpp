@@ -68,7 +68,7 @@ class CollisionsTest : public ::testing::Test {
         }
     }
 
-    TAutoCar& AddTraffic(float x, float y, float angle, std::uint8_t state) {
+    TAutoCar& AddTraffic(float x, float y, float angle, TAutoState state) {
         auto& slot = Screen->TrafficCars[Screen->TrafficCount++];
         slot = std::make_unique<TAutoCar>(16, 28);
         slot->X = x;
@@ -177,7 +177,8 @@ TEST_F(CollisionsTest, EachCellReadsItsOwnMask) {
     }
 
     // Rocks on hills, and any unknown sheet, block everywhere whatever the masks say.
-    for (const std::uint8_t sheet : {SheetRocksOnHills, SheetRoads, std::uint8_t{200}}) {
+    for (const std::uint8_t sheet :
+         {std::uint8_t{SheetRocksOnHills}, std::uint8_t{SheetRoads}, std::uint8_t{200}}) {
         SCOPED_TRACE(static_cast<int>(sheet));
         Screen->Scenery[3][4] = 0;
         Screen->Terrain[3][4] = {sheet, 0, 0};
@@ -383,7 +384,7 @@ TEST_F(CollisionsTest, AFullPoolKeepsOnlyWhatFits) {
 
 TEST_F(CollisionsTest, EffectsHoldThenFadeAndMoveAllTheWhile) {
     struct Case {
-        std::uint8_t Kind;
+        TEffectKind Kind;
         int Lifetime; // ticks until the record is free again
     };
     for (const Case c : {Case{EffectDebris, 84}, Case{EffectSkidMark, 54}}) {

@@ -1,6 +1,6 @@
 // The .dat container: the byte scrambler, ReadDataFile, the installation checksum and the
 // file-open error.
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 #include "framework/Framework.h"
 #include "support/TestSupport.h"
 

@@ -247,7 +247,7 @@ TEST_F(MixerTest, EffectSoundsFollowTheSoundSettingAndTheHornWorksInEveryState) 
         std::function<void(TGameScreen&)> Step;
         Started Expected; // with sound on; with it off nothing starts
     };
-    const auto press = [](std::uint8_t state, GameKey key) {
+    const auto press = [](TRaceState state, GameKey key) {
         return [state, key](TGameScreen& race) {
             race.RaceState = state;
             race.KeyPressed(key);

@@ -334,7 +334,7 @@ TEST_F(RaceDrawTest, TrafficUsesItsKindsSpriteAndFadesOutWhenKnocked) {
 
     const struct {
         std::uint8_t Kind;
-        std::uint8_t State;
+        TAutoState State;
         std::int32_t SpinTicks;
         Rgb Expected;
     } cases[] = {
@@ -399,7 +399,7 @@ TEST_F(RaceDrawTest, SkidMarksLieUnderTheCarsAndDebrisOverThem) {
 TEST_F(RaceDrawTest, TimeAndStateTextAsThePlayerReadsThem) {
     const struct {
         std::int32_t TimeLeft;
-        std::uint8_t State;
+        TRaceState State;
         const char* Time;
         const char* Message;
     } cases[] = {

@@ -152,7 +152,7 @@ TEST_F(RulesTest, ALaterOutcomeOverridesAnEarlierOneInTheSameTick) {
         std::string Name;
         bool TimeUp, AtFinish;
         std::int32_t Damage;
-        std::uint8_t State;
+        TRaceState State;
     };
     const std::vector<Case> cases = {
         {"racing on", false, false, 99, StateRacing},
@@ -191,7 +191,7 @@ TEST_F(RulesTest, ACrashPastTheDamageLimitEndsTheRace) {
 TEST_F(RulesTest, HeldKeysDriveTheCarOnlyOnceRacing) {
     struct Case {
         std::string Name;
-        std::uint8_t State;
+        TRaceState State;
         float Speed;
         std::int32_t Steer;
         HeldKeys Keys;

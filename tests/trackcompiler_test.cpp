@@ -240,7 +240,7 @@ TEST(TrackCompiler, TilesTerrainFromCornerLevels) {
         {48, 48, 1, 8, 1},
     };
     for (const Expect& e : expected) {
-        const TrackCell& cell = track.Cell(e.X, e.Y);
+        const TTrackCell& cell = track.Cell(e.X, e.Y);
         EXPECT_EQ(cell.TerrainSheet, e.Sheet) << e.X << "," << e.Y;
         EXPECT_EQ(cell.TerrainCol, e.Mask % 4) << e.X << "," << e.Y;
         EXPECT_EQ(cell.TerrainRow, e.Mask / 4) << e.X << "," << e.Y;
@@ -253,7 +253,7 @@ TEST(TrackCompiler, TilesTerrainFromCornerLevels) {
         lake.Terrain[y].replace(30, 3, "~~~");
     }
     const CompiledTrack lakeTrack = CompileTrack(lake.Text(), "lake.track");
-    const TrackCell& water = lakeTrack.Cell(30, 30);
+    const TTrackCell& water = lakeTrack.Cell(30, 30);
     EXPECT_EQ(water.TerrainSheet, 0);
     EXPECT_EQ(water.TerrainCol, 0);
     EXPECT_EQ(water.TerrainRow, 0);

@@ -84,10 +84,10 @@ std::vector<CompiledTrack> AllPieceTracks() {
 
 // The game's IsRoad: the road mask at the tile's overlay cell.
 bool RoadAt(const CompiledTrack& track, const Image& mask, int x, int y) {
-    if (x < 0 || y < 0 || x >= 64 * TrackTiles || y >= 64 * TrackTiles) {
+    if (x < 0 || y < 0 || x >= 64 * MapTiles || y >= 64 * MapTiles) {
         return false;
     }
-    const TrackCell& cell = track.Cell(x / 64, y / 64);
+    const TTrackCell& cell = track.Cell(x / 64, y / 64);
     if (cell.OverlaySheet != 3) {
         return false;
     }
@@ -113,8 +113,8 @@ int CountSeamGaps(const CompiledTrack& track, const Image& mask, std::string& fi
                     ") stops at the tile edge";
         }
     };
-    for (int ty = 0; ty < TrackTiles; ++ty) {
-        for (int tx = 0; tx < TrackTiles; ++tx) {
+    for (int ty = 0; ty < MapTiles; ++ty) {
+        for (int tx = 0; tx < MapTiles; ++tx) {
             if (track.Cell(tx, ty).OverlaySheet != 3) {
                 continue;
             }
@@ -211,7 +211,7 @@ TEST(RoadSheet, PiecesMeetWithoutGapsAndEveryCellIsUsed) {
         std::string first;
         EXPECT_EQ(CountSeamGaps(track, mask, first), 0) << first;
         for (const auto& row : track.Cells) {
-            for (const TrackCell& cell : row) {
+            for (const TTrackCell& cell : row) {
                 if (cell.OverlaySheet == 3) {
                     used.insert({cell.OverlayCol, cell.OverlayRow});
                 }
@@ -269,9 +269,9 @@ TEST(ShippedTracks, GroundUnderTheRoadCanBeDriven) {
     for (int n = 1; n <= 5; ++n) {
         const CompiledTrack track = CompileShipped(n);
         int solid = 0;
-        for (int ty = 0; ty < TrackTiles; ++ty) {
-            for (int tx = 0; tx < TrackTiles; ++tx) {
-                const TrackCell& cell = track.Cell(tx, ty);
+        for (int ty = 0; ty < MapTiles; ++ty) {
+            for (int tx = 0; tx < MapTiles; ++tx) {
+                const TTrackCell& cell = track.Cell(tx, ty);
                 if (cell.OverlaySheet != 3) {
                     continue;
                 }
@@ -321,8 +321,8 @@ TEST(ShippedTracks, SceneryLeavesTheRoadAndACarsWidthAroundTheLanesFree) {
                         ")";
             }
         };
-        for (int y = 0; y < 64 * TrackTiles; ++y) {
-            for (int x = 0; x < 64 * TrackTiles; ++x) {
+        for (int y = 0; y < 64 * MapTiles; ++y) {
+            for (int x = 0; x < 64 * MapTiles; ++x) {
                 if (race.IsRoad(static_cast<float>(x), static_cast<float>(y))) {
                     expectDrivable(static_cast<float>(x), static_cast<float>(y), "road");
                 }

@@ -4,16 +4,16 @@
 
 #include "DataWriter.h"
 #include "Raster.h"
+#include "common/TrackFormat.h"
 
 #include <string>
 
 namespace content::art {
 
-// Tiles are 64 pixels square. Neighbouring tiles share their edge pixels: the pictures are
-// sampled so that pixel 0 and pixel 63 of a tile lie on the tile's two edges, and textures
+// Tiles are TileSize (64) pixels square. Neighbouring tiles share their edge pixels: the pictures
+// are sampled so that pixel 0 and pixel 63 of a tile lie on the tile's two edges, and textures
 // repeat every TilePeriod pixels, so the last column of one tile equals the first column of
 // the tile to its right.
-constexpr int TileSize = 64;
 constexpr int TilePeriod = TileSize - 1;
 
 // The three 4 x 4 terrain sheets, laid out as content/TileLayout.h says.

@@ -7,6 +7,8 @@
 // Every position below is that place in the panel's own pixels.
 #include "Art.h"
 
+#include "common/MathConstants.h"
+
 #include <cmath>
 
 namespace content::art {
@@ -14,8 +16,6 @@ namespace content::art {
 namespace {
 
 namespace pal = palette;
-
-constexpr float Pi = 3.14159265f;
 
 constexpr int PanelWidth = 280; // from x 120 to the right edge of the 400-wide space
 constexpr int PanelTop = 14;
@@ -35,7 +35,7 @@ constexpr Colour DialFace = 0xF0ECDC;
 
 // The needle's direction at a speed, as the race computes it.
 float NeedleAngle(float speed) {
-    return speed * 70.0f * Pi / 180.0f - Pi - 0.5f;
+    return speed * 70.0f * static_cast<float>(Pi) / 180.0f - static_cast<float>(Pi) - 0.5f;
 }
 
 void DrawPanelBody(Image& panel) {
@@ -150,7 +150,7 @@ Image DrawWheel() {
     }
     // Three spokes: up-left, up-right and down.
     for (const float degrees : {210.0f, 330.0f, 90.0f}) {
-        const float a = degrees * Pi / 180.0f;
+        const float a = degrees * static_cast<float>(Pi) / 180.0f;
         ThickLine(wheel, c + 6.0f * std::cos(a), c + 6.0f * std::sin(a), c + 24.5f * std::cos(a),
                   c + 24.5f * std::sin(a), 2.2f, 0x5A5E6A);
         ThickLine(wheel, c + 6.0f * std::cos(a), c + 6.0f * std::sin(a) - 1.0f,

@@ -2,6 +2,8 @@
 // that stores it. The PNG uses stored deflate blocks, so no compression library is needed.
 #include "Art.h"
 
+#include "common/MathConstants.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -108,7 +110,7 @@ Image DrawIconArt(int pixels) {
     oval(194.0f, 124.0f, 34.0f, 15.0f, pal::SheepFace);
     oval(128.0f, 144.0f, 56.0f, 70.0f, pal::SheepFace);
     for (int i = 0; i < 7; ++i) {
-        const float a = 3.14159265f * (1.0f + static_cast<float>(i) / 6.0f);
+        const float a = static_cast<float>(Pi) * (1.0f + static_cast<float>(i) / 6.0f);
         disc(128.0f + std::cos(a) * 52.0f, 84.0f + std::sin(a) * 26.0f, 24.0f, pal::WoolShade);
         disc(126.0f + std::cos(a) * 50.0f, 81.0f + std::sin(a) * 25.0f, 21.0f, pal::Wool);
     }

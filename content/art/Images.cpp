@@ -1,7 +1,7 @@
 // Writes every image of the data directory (sprites/ and loading.dat) and the desktop icons.
 #include "Art.h"
 #include "Content.h"
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 
 #include <filesystem>
 #include <functional>
@@ -22,7 +22,7 @@ void GiveInstallationChecksum(std::vector<std::uint8_t>& bmp) {
                   "the checksum must count a byte of the reserved field");
     const std::size_t adjustable = DataKeys::Step - 1;
     bmp[adjustable] = 0;
-    const std::uint8_t sum = Checksum(bmp);
+    const std::uint8_t sum = DataKeys::Checksum(bmp);
     bmp[adjustable] = static_cast<std::uint8_t>(DataKeys::Expected - sum);
 }
 

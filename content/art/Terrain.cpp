@@ -240,7 +240,7 @@ std::uint32_t SeedOf(Transition transition) {
 }
 
 template <typename CellPixel> Image DrawSheet(Transition transition, CellPixel&& pixel) {
-    Image sheet(4 * TileSize, 4 * TileSize);
+    Image sheet(TerrainSheetColumns * TileSize, TerrainSheetRows * TileSize);
     const std::uint32_t seed = SeedOf(transition);
     for (int mask = 0; mask < 16; ++mask) {
         const int ox = CellColumn(mask) * TileSize;

@@ -9,6 +9,8 @@
 // centred on (400, 550); the loading image centred in the window.
 #include "Art.h"
 
+#include "common/MathConstants.h"
+
 #include <cmath>
 
 namespace content::art {
@@ -48,7 +50,7 @@ void DrawClover(Image& image, float cx, float cy, float leaf) {
     const Colour dark = 0x1E6A2A;
     ThickLine(image, cx, cy, cx + leaf * 0.9f, cy + leaf * 2.0f, leaf * 0.16f, 0x3C8A34);
     for (int i = 0; i < 4; ++i) {
-        const float a = (45.0f + 90.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+        const float a = (45.0f + 90.0f * static_cast<float>(i)) * static_cast<float>(Pi) / 180.0f;
         const float lx = cx + std::cos(a) * leaf * 0.62f;
         const float ly = cy + std::sin(a) * leaf * 0.62f;
         // A heart-shaped leaf: two lobes and a point towards the middle.

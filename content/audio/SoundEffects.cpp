@@ -2,6 +2,8 @@
 // seeds, so two data builds give the same bytes.
 #include "audio/SoundEffects.h"
 
+#include "common/MathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -10,7 +12,6 @@ namespace content {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr double TwoPi = 2.0 * Pi;
 
 // A small generator of our own for noise and jitter; the game's Random has its own state

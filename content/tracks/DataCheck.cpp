@@ -5,7 +5,7 @@
 #include "DataWriter.h"
 #include "TrackCompiler.h"
 
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 
 #include <cstdio>
 #include <string>
@@ -139,7 +139,7 @@ class Checker {
             Report(name, "installation check fails: the file is missing");
             return;
         }
-        const unsigned sum = Checksum(files::Unscramble(bytes));
+        const unsigned sum = DataKeys::Checksum(files::Unscramble(bytes));
         if (sum != DataKeys::Expected) {
             char what[96];
             std::snprintf(what, sizeof what,

@@ -2,8 +2,8 @@
 // few fields the check mode reports are read from buffers those checks accepted.
 #include "DataFiles.h"
 
-#include "framework/AssetCheck.h"
-#include "framework/DataKeys.h"
+#include "common/AssetCheck.h"
+#include "common/DataKeys.h"
 
 #include <cstring>
 #include <fstream>

@@ -13,7 +13,7 @@ namespace {
 
 namespace pal = palette;
 
-constexpr int PixelsPerTile = PreviewSize / TrackTiles;
+constexpr int PixelsPerTile = PreviewSize / MapTiles;
 constexpr double CardCornerRadius = 12.0;
 constexpr double FrameWidth = 3.0;
 // The road is drawn wider than to scale, so it reads at a glance.
@@ -26,8 +26,8 @@ constexpr pal::Colour FrameLight = 0xC08A4E;
 
 // The corner levels blended across a tile, so coasts and slopes run smoothly.
 double LevelAt(const CompiledTrack& track, double tx, double ty) {
-    const int x0 = std::clamp(static_cast<int>(std::floor(tx)), 0, TrackTiles - 1);
-    const int y0 = std::clamp(static_cast<int>(std::floor(ty)), 0, TrackTiles - 1);
+    const int x0 = std::clamp(static_cast<int>(std::floor(tx)), 0, MapTiles - 1);
+    const int y0 = std::clamp(static_cast<int>(std::floor(ty)), 0, MapTiles - 1);
     const double fx = std::clamp(tx - x0, 0.0, 1.0);
     const double fy = std::clamp(ty - y0, 0.0, 1.0);
     const auto& c = track.Corners;
@@ -81,9 +81,9 @@ void DrawTerrain(const CompiledTrack& track, Image& image) {
 }
 
 void DrawScenery(const CompiledTrack& track, Image& image) {
-    for (int ty = 0; ty < TrackTiles; ++ty) {
-        for (int tx = 0; tx < TrackTiles; ++tx) {
-            const TrackCell& cell = track.Cell(tx, ty);
+    for (int ty = 0; ty < MapTiles; ++ty) {
+        for (int tx = 0; tx < MapTiles; ++tx) {
+            const TTrackCell& cell = track.Cell(tx, ty);
             pal::Colour main = 0;
             pal::Colour accent = 0;
             switch (cell.Scenery) {

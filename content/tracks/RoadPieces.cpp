@@ -217,20 +217,20 @@ pal::Colour RoadColour(const RoadPiece& piece, const Nearest& nearest, const Vec
 
 // Draws every cell; the mask gets white road and the picture the road's colours.
 Image DrawSheet(bool mask) {
-    Image image(RoadSheetColumns * RoadCellSize, RoadSheetRows * RoadCellSize, pal::Transparent);
+    Image image(RoadSheetColumns * TileSize, RoadSheetRows * TileSize, pal::Transparent);
     for (int row = 0; row < RoadSheetRows; ++row) {
         for (int column = 0; column < RoadSheetColumns; ++column) {
             const RoadPiece& piece = Pieces[row][column];
             const std::vector<Stroke> strokes = StrokesOf(piece);
             const int cell = row * RoadSheetColumns + column;
-            for (int y = 0; y < RoadCellSize; ++y) {
-                for (int x = 0; x < RoadCellSize; ++x) {
+            for (int y = 0; y < TileSize; ++y) {
+                for (int x = 0; x < TileSize; ++x) {
                     const Vec p{x + 0.5, y + 0.5};
                     const Nearest nearest = NearestStroke(strokes, p);
                     if (!OnRoad(nearest)) {
                         continue;
                     }
-                    image.At(column * RoadCellSize + x, row * RoadCellSize + y) =
+                    image.At(column * TileSize + x, row * TileSize + y) =
                         mask ? pal::MaskFree : RoadColour(piece, nearest, p, x, y, cell);
                 }
             }

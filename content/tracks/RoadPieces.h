@@ -1,6 +1,6 @@
-// The road sheet: which of its 6 x 4 cells holds which piece of road, and the drawing of
-// the sheet and of its mask. The track compiler picks cells from the same table, so the
-// pieces and the tracks always agree.
+// The road sheet: which of its RoadSheetColumns x RoadSheetRows (6 x 4) cells holds which piece of
+// road, and the drawing of the sheet and of its mask. The track compiler picks cells from the same
+// table, so the pieces and the tracks always agree.
 //
 // A piece is described by its arms, the directions in which the road leaves the tile's
 // centre towards a neighbouring tile's centre, and by its corner wedges, the bits of road
@@ -11,14 +11,11 @@
 #pragma once
 
 #include "DataWriter.h"
+#include "common/TrackFormat.h"
 
 #include <cstdint>
 
 namespace content {
-
-constexpr int RoadSheetColumns = 6;
-constexpr int RoadSheetRows = 4;
-constexpr int RoadCellSize = 64;
 
 // Half the width of the road surface, in pixels. Traffic lanes run 11 pixels either side
 // of the centre line and a car's circles have radius 7, so 22 leaves room on both sides.

@@ -12,18 +12,11 @@ namespace content {
 
 namespace {
 
-constexpr std::uint8_t SceneryTrees = 1;
-constexpr std::uint8_t SceneryRocks = 2;
-constexpr std::uint8_t ScenerySheep = 3;
-constexpr std::uint8_t SceneryHouse = 4;
-constexpr std::uint8_t GroundGrass = 1;
-constexpr std::uint8_t GroundHills = 2;
-constexpr std::uint8_t SheetRoad = 3;
-constexpr int TerrainSheetCells = 4;
 constexpr int AllUpperLand = 15;
 
-// The first bytes of every compiled file: "WRT" and the format version.
-constexpr std::uint8_t FileHeader[5] = {'W', 'R', 'T', 1, 0};
+// The first bytes of every compiled file, up to the time limit: "WRT" and the format
+// version.
+constexpr std::uint8_t FileHeader[TrackMinutesOffset] = {'W', 'R', 'T', 1, 0};
 
 std::string Describe(int x, int y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -142,7 +135,7 @@ class Compiler {
             ParseTime(value, line);
         } else if (key == "spacing") {
             Parsed.Spacing = ParseInt(value, line, "the spacing");
-            if (Parsed.Spacing < 1 || Parsed.Spacing > TrackTiles) {
+            if (Parsed.Spacing < 1 || Parsed.Spacing > MapTiles) {
                 Fail(line, "the spacing must be 1 to 64 tiles");
             }
         } else if (key == "cell") {
@@ -179,7 +172,7 @@ class Compiler {
         }
         const int x = ParseInt(w[0], line, "x");
         const int y = ParseInt(w[1], line, "y");
-        if (x < 0 || x >= TrackTiles || y < 0 || y >= TrackTiles) {
+        if (x < 0 || x >= MapTiles || y < 0 || y >= MapTiles) {
             Fail(line, "route point " + Describe(x, y) + " is outside the map (0 to 63)");
         }
         Parsed.Route.push_back({{x, y}, line});
@@ -271,8 +264,8 @@ class Compiler {
 
     void TileTerrain() {
         static const char* const Names[4] = {"water", "grass", "hills", "rocks"};
-        for (int y = 0; y < TrackTiles; ++y) {
-            for (int x = 0; x < TrackTiles; ++x) {
+        for (int y = 0; y < MapTiles; ++y) {
+            for (int x = 0; x < MapTiles; ++x) {
                 const int c[4] = {Track.Corners[y][x], Track.Corners[y][x + 1],
                                   Track.Corners[y + 1][x], Track.Corners[y + 1][x + 1]};
                 const int lo = *std::min_element(c, c + 4);
@@ -287,7 +280,7 @@ class Compiler {
                                    "; levels next to each other "
                                    "differ by one at most");
                 }
-                TrackCell& cell = Track.Cells[y][x];
+                TTrackCell& cell = Track.Cells[y][x];
                 int sheet = std::min(lo, LevelRocks - 1);
                 int mask = 0;
                 if (lo == hi) {
@@ -322,25 +315,24 @@ class Compiler {
         if (rows.empty()) {
             return;
         }
-        for (std::size_t y = 0; y < rows.size() && y < TrackTiles; ++y) {
+        for (std::size_t y = 0; y < rows.size() && y < MapTiles; ++y) {
             const SourceLine& row = rows[y];
-            if (row.Text.size() != TrackTiles) {
+            if (row.Text.size() != MapTiles) {
                 Fail(row.Number,
                      "a scenery row has 64 tiles, this one " + std::to_string(row.Text.size()));
             }
-            for (int x = 0; x < TrackTiles; ++x) {
+            for (int x = 0; x < MapTiles; ++x) {
                 PlaceOne(row.Text[x], x, static_cast<int>(y), row.Number);
             }
         }
-        if (rows.size() != TrackTiles) {
-            const int line =
-                rows.size() > TrackTiles ? rows[TrackTiles].Number : rows.back().Number;
+        if (rows.size() != MapTiles) {
+            const int line = rows.size() > MapTiles ? rows[MapTiles].Number : rows.back().Number;
             Fail(line, "the scenery has 64 rows of tiles, this one " + std::to_string(rows.size()));
         }
     }
 
     void PlaceOne(char c, int x, int y, int line) {
-        TrackCell& cell = Track.Cells[y][x];
+        TTrackCell& cell = Track.Cells[y][x];
         const bool grass = AllOf(x, y, LevelGrass);
         const bool hills = AllOf(x, y, LevelHills);
         const std::string where = " at tile " + Describe(x, y);
@@ -460,8 +452,8 @@ class Compiler {
         AddWaypoints(legs);
 
         // Walk the route tile by tile, giving each tile its arms.
-        std::array<std::array<int, TrackTiles>, TrackTiles> arms{};
-        std::array<std::array<int, TrackTiles>, TrackTiles> corners{};
+        std::array<std::array<int, MapTiles>, MapTiles> arms{};
+        std::array<std::array<int, MapTiles>, MapTiles> corners{};
         RoadLine = {};
         TrackPoint at = Parsed.Route.front().Tile;
         Track.RouteTiles.push_back(at);
@@ -494,7 +486,7 @@ class Compiler {
             const TrackPoint corner{a.X + (dx > 0 ? 1 : 0), a.Y + (dy > 0 ? 1 : 0)};
             const TrackPoint sides[2] = {{a.X + dx, a.Y}, {a.X, a.Y + dy}};
             for (const TrackPoint& side : sides) {
-                if (side.X < 0 || side.X >= TrackTiles || side.Y < 0 || side.Y >= TrackTiles) {
+                if (side.X < 0 || side.X >= MapTiles || side.Y < 0 || side.Y >= MapTiles) {
                     continue;
                 }
                 const int bit = 1 << ((corner.Y - side.Y) * 2 + (corner.X - side.X));
@@ -507,8 +499,8 @@ class Compiler {
             }
         }
 
-        for (int y = 0; y < TrackTiles; ++y) {
-            for (int x = 0; x < TrackTiles; ++x) {
+        for (int y = 0; y < MapTiles; ++y) {
+            for (int x = 0; x < MapTiles; ++x) {
                 if (arms[y][x] == 0 && corners[y][x] == 0) {
                     continue;
                 }
@@ -519,8 +511,8 @@ class Compiler {
                 if (!FindRoadCell(piece, col, row)) {
                     Fail(RoadLine[y][x], "no road piece fits tile " + Describe(x, y));
                 }
-                TrackCell& cell = Track.Cells[y][x];
-                cell.OverlaySheet = SheetRoad;
+                TTrackCell& cell = Track.Cells[y][x];
+                cell.OverlaySheet = SheetRoads;
                 cell.OverlayCol = static_cast<std::uint8_t>(col);
                 cell.OverlayRow = static_cast<std::uint8_t>(row);
             }
@@ -529,24 +521,24 @@ class Compiler {
 
     void ApplyOverrides() {
         for (const CellOverride& o : Parsed.Overrides) {
-            if (o.X < 0 || o.X >= TrackTiles || o.Y < 0 || o.Y >= TrackTiles) {
+            if (o.X < 0 || o.X >= MapTiles || o.Y < 0 || o.Y >= MapTiles) {
                 Fail(o.Line, "tile " + Describe(o.X, o.Y) + " is outside the map (0 to 63)");
             }
-            if (o.Sheet < 0 || o.Sheet > SheetRoad) {
+            if (o.Sheet < 0 || o.Sheet > SheetRoads) {
                 Fail(o.Line, "sheet " + std::to_string(o.Sheet) +
                                  " does not exist (0 grass on water, 1 hills on grass, 2 rocks "
                                  "on hills, 3 roads)");
             }
-            const int columns = o.Sheet == SheetRoad ? RoadSheetColumns : TerrainSheetCells;
-            const int rows = o.Sheet == SheetRoad ? RoadSheetRows : TerrainSheetCells;
+            const int columns = o.Sheet == SheetRoads ? RoadSheetColumns : TerrainSheetColumns;
+            const int rows = o.Sheet == SheetRoads ? RoadSheetRows : TerrainSheetRows;
             if (o.Col < 0 || o.Col >= columns || o.Row < 0 || o.Row >= rows) {
                 Fail(o.Line, "cell " + Describe(o.Col, o.Row) + " is outside sheet " +
                                  std::to_string(o.Sheet) + " (" + std::to_string(columns) + " x " +
                                  std::to_string(rows) + " cells)");
             }
-            TrackCell& cell = Track.Cells[o.Y][o.X];
-            if (o.Sheet == SheetRoad) {
-                cell.OverlaySheet = SheetRoad;
+            TTrackCell& cell = Track.Cells[o.Y][o.X];
+            if (o.Sheet == SheetRoads) {
+                cell.OverlaySheet = SheetRoads;
                 cell.OverlayCol = static_cast<std::uint8_t>(o.Col);
                 cell.OverlayRow = static_cast<std::uint8_t>(o.Row);
                 RoadLine[o.Y][o.X] = o.Line;
@@ -561,20 +553,21 @@ class Compiler {
     // The road's mask says where the road is, but whether a car may be there at all is
     // the terrain's: road is only laid over open grass.
     void CheckRoadGround() const {
-        for (int y = 0; y < TrackTiles; ++y) {
-            for (int x = 0; x < TrackTiles; ++x) {
-                const TrackCell& cell = Track.Cells[y][x];
-                if (cell.OverlaySheet != SheetRoad) {
+        for (int y = 0; y < MapTiles; ++y) {
+            for (int x = 0; x < MapTiles; ++x) {
+                const TTrackCell& cell = Track.Cells[y][x];
+                if (cell.OverlaySheet != SheetRoads) {
                     continue;
                 }
-                const bool openGrass =
-                    cell.TerrainSheet == 0 && cell.TerrainCol == 3 && cell.TerrainRow == 3;
+                const bool openGrass = cell.TerrainSheet == SheetGrassOnWater &&
+                                       cell.TerrainCol == UpperLandColumn &&
+                                       cell.TerrainRow == UpperLandRow;
                 if (!openGrass) {
                     Fail(RoadLine[y][x], "the road at tile " + Describe(x, y) +
                                              " is not over open grass (water, hills and rocks "
                                              "cannot be driven on)");
                 }
-                if (cell.Scenery != 0) {
+                if (cell.Scenery != SceneryNone) {
                     Fail(RoadLine[y][x],
                          "the road at tile " + Describe(x, y) + " runs into scenery");
                 }
@@ -587,7 +580,7 @@ class Compiler {
     ParsedSource Parsed;
     CompiledTrack Track;
     // For every tile with road, the source line that put it there.
-    std::array<std::array<int, TrackTiles>, TrackTiles> RoadLine{};
+    std::array<std::array<int, MapTiles>, MapTiles> RoadLine{};
 };
 
 // Collects one kind of problem over many cells, to report it once with the first place.
@@ -619,14 +612,13 @@ CompiledTrack CompileTrack(const std::string& source, const std::string& trackNa
 
 std::vector<std::uint8_t> EncodeTrack(const CompiledTrack& track) {
     std::vector<std::uint8_t> bytes(std::begin(FileHeader), std::end(FileHeader));
-    bytes.reserve(TrackFixedBytes + 2 * track.Waypoints.size());
+    bytes.reserve(TrackWaypointsOffset + TrackWaypointBytes * track.Waypoints.size());
     bytes.push_back(static_cast<std::uint8_t>(track.Minutes));
     bytes.push_back(static_cast<std::uint8_t>(track.Seconds));
     for (const auto& row : track.Cells) {
-        for (const TrackCell& c : row) {
-            const std::uint8_t record[TrackCellBytes] = {
-                c.Ground,     c.Scenery,      c.Flags,      c.TerrainSheet, c.TerrainCol,
-                c.TerrainRow, c.OverlaySheet, c.OverlayCol, c.OverlayRow};
+        for (const TTrackCell& c : row) {
+            std::uint8_t record[TrackCellBytes];
+            EncodeTrackCell(c, record);
             bytes.insert(bytes.end(), record, record + TrackCellBytes);
         }
     }
@@ -640,16 +632,17 @@ std::vector<std::uint8_t> EncodeTrack(const CompiledTrack& track) {
 
 std::vector<std::string> FindTrackProblems(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::string> problems;
-    if (bytes.size() < TrackFixedBytes) {
+    if (bytes.size() < TrackWaypointsOffset) {
         problems.push_back("is " + std::to_string(bytes.size()) + " bytes long, shorter than the " +
-                           std::to_string(TrackFixedBytes) + " bytes before the waypoints");
+                           std::to_string(TrackWaypointsOffset) + " bytes before the waypoints");
         return problems;
     }
-    const std::size_t count = bytes[TrackFixedBytes - 1];
-    if (bytes.size() < TrackFixedBytes + 2 * count) {
+    const std::size_t count = bytes[TrackWaypointCountOffset];
+    const std::size_t needed = TrackWaypointsOffset + TrackWaypointBytes * count;
+    if (bytes.size() < needed) {
         problems.push_back("ends inside its " + std::to_string(count) + " waypoints (" +
-                           std::to_string(bytes.size()) + " bytes, " +
-                           std::to_string(TrackFixedBytes + 2 * count) + " needed)");
+                           std::to_string(bytes.size()) + " bytes, " + std::to_string(needed) +
+                           " needed)");
     }
     ProblemCount ground{"a ground code other than 1 (grass) or 2 (hills)"};
     ProblemCount scenery{"a scenery code above 4"};
@@ -657,27 +650,27 @@ std::vector<std::string> FindTrackProblems(const std::vector<std::uint8_t>& byte
     ProblemCount terrainCell{"a terrain cell outside its 4 x 4 sheet"};
     ProblemCount overlay{"an overlay sheet other than 0 (none) or 3 (road)"};
     ProblemCount roadCell{"a road cell outside the 6 x 4 road sheet"};
-    for (int y = 0; y < TrackTiles; ++y) {
-        for (int x = 0; x < TrackTiles; ++x) {
-            const std::uint8_t* c =
-                &bytes[TrackHeaderBytes +
-                       TrackCellBytes * (static_cast<std::size_t>(y) * TrackTiles + x)];
-            if (c[0] != GroundGrass && c[0] != GroundHills) {
+    for (int y = 0; y < MapTiles; ++y) {
+        for (int x = 0; x < MapTiles; ++x) {
+            const TTrackCell c = DecodeTrackCell(
+                &bytes[TrackCellsOffset +
+                       TrackCellBytes * (static_cast<std::size_t>(y) * MapTiles + x)]);
+            if (c.Ground != GroundGrass && c.Ground != GroundHills) {
                 ground.Add(x, y);
             }
-            if (c[1] > SceneryHouse) {
+            if (c.Scenery > SceneryHouse) {
                 scenery.Add(x, y);
             }
-            if (c[3] > 2) {
+            if (c.TerrainSheet > SheetRocksOnHills) {
                 sheet.Add(x, y);
-            } else if (c[4] >= TerrainSheetCells || c[5] >= TerrainSheetCells) {
+            } else if (c.TerrainCol >= TerrainSheetColumns || c.TerrainRow >= TerrainSheetRows) {
                 terrainCell.Add(x, y);
             }
-            if (c[6] == SheetRoad) {
-                if (c[7] >= RoadSheetColumns || c[8] >= RoadSheetRows) {
+            if (c.OverlaySheet == SheetRoads) {
+                if (c.OverlayCol >= RoadSheetColumns || c.OverlayRow >= RoadSheetRows) {
                     roadCell.Add(x, y);
                 }
-            } else if (c[6] != 0) {
+            } else if (c.OverlaySheet != SheetGrassOnWater) {
                 overlay.Add(x, y);
             }
         }
@@ -689,10 +682,11 @@ std::vector<std::string> FindTrackProblems(const std::vector<std::uint8_t>& byte
         problems.push_back("has fewer than two waypoints (" + std::to_string(count) +
                            "); a route needs a start and a finish");
     }
-    for (std::size_t i = 0; i < count && TrackFixedBytes + 2 * i + 1 < bytes.size(); ++i) {
-        const int x = bytes[TrackFixedBytes + 2 * i];
-        const int y = bytes[TrackFixedBytes + 2 * i + 1];
-        if (x >= TrackTiles || y >= TrackTiles) {
+    for (std::size_t i = 0;
+         i < count && TrackWaypointsOffset + TrackWaypointBytes * i + 1 < bytes.size(); ++i) {
+        const int x = bytes[TrackWaypointsOffset + TrackWaypointBytes * i];
+        const int y = bytes[TrackWaypointsOffset + TrackWaypointBytes * i + 1];
+        if (x >= MapTiles || y >= MapTiles) {
             problems.push_back("waypoint " + std::to_string(i) + " at " + Describe(x, y) +
                                " is off the map");
         }

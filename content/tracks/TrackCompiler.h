@@ -25,6 +25,8 @@
 // cross all-grass tiles without scenery, and may not cross or touch itself.
 #pragma once
 
+#include "common/TrackFormat.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -33,27 +35,8 @@
 
 namespace content {
 
-constexpr int TrackTiles = 64;
-constexpr int TrackCorners = TrackTiles + 1;
-constexpr std::size_t TrackHeaderBytes = 7;
-constexpr std::size_t TrackCellBytes = 9;
-// Header, time, cells and the waypoint count: the bytes before the waypoints.
-constexpr std::size_t TrackFixedBytes =
-    TrackHeaderBytes + TrackCellBytes * TrackTiles * TrackTiles + 1;
-constexpr int MaxTrackWaypoints = 255;
-
-// One tile's record in the track file, fields in file order.
-struct TrackCell {
-    std::uint8_t Ground = 1;
-    std::uint8_t Scenery = 0;
-    std::uint8_t Flags = 0;
-    std::uint8_t TerrainSheet = 0;
-    std::uint8_t TerrainCol = 3;
-    std::uint8_t TerrainRow = 3;
-    std::uint8_t OverlaySheet = 0;
-    std::uint8_t OverlayCol = 0;
-    std::uint8_t OverlayRow = 0;
-};
+// A tile has a corner at each of its four corners: one row and column more than tiles.
+constexpr int TrackCorners = MapTiles + 1;
 
 struct TrackPoint {
     int X = 0;
@@ -67,12 +50,12 @@ struct CompiledTrack {
     // Corner levels [y][x], 0 water to 3 rocks.
     std::array<std::array<std::uint8_t, TrackCorners>, TrackCorners> Corners{};
     // Tile records [y][x].
-    std::array<std::array<TrackCell, TrackTiles>, TrackTiles> Cells{};
+    std::array<std::array<TTrackCell, MapTiles>, MapTiles> Cells{};
     std::vector<TrackPoint> Waypoints;
     // Every tile the route runs through, start to finish.
     std::vector<TrackPoint> RouteTiles;
 
-    const TrackCell& Cell(int x, int y) const { return Cells[y][x]; }
+    const TTrackCell& Cell(int x, int y) const { return Cells[y][x]; }
 };
 
 // A source the compiler refuses; the message names the track and the line.
@@ -83,7 +66,7 @@ class TrackSourceError : public std::runtime_error {
 
 // Compiles a source; trackName is used in error messages (e.g. its file name).
 CompiledTrack CompileTrack(const std::string& source, const std::string& trackName);
-// The track file: exactly TrackFixedBytes + 2 bytes per waypoint.
+// The track file: exactly TrackWaypointsOffset + 2 bytes per waypoint.
 std::vector<std::uint8_t> EncodeTrack(const CompiledTrack& track);
 // Every way in which a track file is malformed; empty when the game can race on it.
 std::vector<std::string> FindTrackProblems(const std::vector<std::uint8_t>& bytes);

@@ -5,7 +5,7 @@
 // reads its alpha bytes for collisions. Buffers are checked before SDL decodes them, and a
 // refused or undecodable buffer counts as an empty file: the sprite is left untouched, the
 // chunk is null.
-#include "framework/AssetCheck.h"
+#include "common/AssetCheck.h"
 #include "framework/Framework.h"
 #include "framework/ImageDecode.h"
 

@@ -2,7 +2,7 @@
 //
 // The container has no header: byte i of the file is byte i of a BMP or WAV file passed
 // through DataKeys::Scramble, so the file's length is the payload's length.
-#include "framework/DataKeys.h"
+#include "common/DataKeys.h"
 #include "framework/Framework.h"
 
 #include <array>
@@ -112,11 +112,5 @@ std::vector<std::uint8_t> ReadDataFile(const std::string& fileName) {
 }
 
 std::uint8_t DataFileChecksum(const std::string& fileName) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(fileName);
-    std::uint8_t sum = DataKeys::Seed;
-    // Position p counts from 1, so the bytes that count sit at indices Step-1, 2*Step-1, ...
-    for (std::size_t i = DataKeys::Step - 1; i < bytes.size(); i += DataKeys::Step) {
-        sum = static_cast<std::uint8_t>(sum + UnscrambleTable[bytes[i]]);
-    }
-    return sum;
+    return DataKeys::Checksum(ReadDataFile(fileName));
 }

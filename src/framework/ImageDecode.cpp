@@ -2,7 +2,7 @@
 // to the kept RGBA surface with pure black transparent.
 #include "framework/ImageDecode.h"
 
-#include "framework/AssetCheck.h"
+#include "common/AssetCheck.h"
 
 #include <SDL/SDL.h>
 

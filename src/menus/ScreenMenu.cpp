@@ -2,6 +2,7 @@
 // and how the menu and its artwork are drawn.
 #include "menus/ScreenMenu.h"
 
+#include "common/MathConstants.h"
 #include "framework/GameMath.h"
 #include "race/ScreenGame.h"
 
@@ -42,8 +43,6 @@ const std::array<const char*, PageLineCount> CreditsLines = {
 };
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 // Where the items and pages stand: the first line's centre and the steps between lines.
 constexpr std::int32_t MenuCentreX = 400;

@@ -4,14 +4,13 @@
 // comparison such as "Speed - 0.005 is 0 or more" sees the constant at full precision.
 #include "race/Car.h"
 
+#include "common/MathConstants.h"
 #include "framework/GameMath.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 // Friction taken off a forward-rolling car every tick.
 constexpr double RollingFriction = 0.005;

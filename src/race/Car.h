@@ -40,17 +40,19 @@ class TAutoCar;
 using TAutoCarEvent = std::function<void(TAutoCar&)>;
 
 // States of a traffic car.
-constexpr std::uint8_t AutoNeedsSegment = 0;
-constexpr std::uint8_t AutoDriving = 1;
-constexpr std::uint8_t AutoKnocked = 2;
-constexpr std::uint8_t AutoGone = 3;
+enum TAutoState : std::uint8_t {
+    AutoNeedsSegment = 0,
+    AutoDriving = 1,
+    AutoKnocked = 2,
+    AutoGone = 3,
+};
 
 class TAutoCar : public TCar {
   public:
     TAutoCar(std::int32_t width, std::int32_t length);
 
     std::uint8_t Kind = 0; // which of the five traffic sprites
-    std::uint8_t State = AutoNeedsSegment;
+    TAutoState State = AutoNeedsSegment;
     bool Forward = false;
     std::int32_t WaypointIndex = 0;
     std::int32_t DirX = 0;

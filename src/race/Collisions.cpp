@@ -7,6 +7,7 @@
 // solid and off the road.
 #include "race/ScreenGame.h"
 
+#include "common/MathConstants.h"
 #include "framework/GameMath.h"
 
 #include <SDL/SDL_video.h>
@@ -16,27 +17,14 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr std::int32_t WorldSize = TileSize * MapTiles;
-
-// Loaded cells of the sheets: 4 x 4 for terrain, 6 x 4 for roads.
-constexpr std::uint8_t TerrainColumns = 4;
-constexpr std::uint8_t RoadColumns = 6;
-constexpr std::uint8_t SheetRows = 4;
-
-// Scenery codes that carry a mask of their own when they stand on grass.
-constexpr std::uint8_t SceneryTrees = 1;
-constexpr std::uint8_t SceneryRocks = 2;
-constexpr std::uint8_t SceneryHouse = 4;
-constexpr std::uint8_t GroundGrass = 1;
 
 constexpr std::uint8_t EffectStartAlpha = 180;
 constexpr std::int32_t DebrisLife = 40;
 constexpr std::int32_t SkidMarkLife = 10;
 constexpr std::int32_t FadeStep = 4;
-// Damage per unit of speed (rounded) at the moment of contact, and its ceiling.
+// Damage per unit of speed (rounded) at the moment of contact, up to MaxDamage.
 constexpr std::int32_t DamagePerSpeed = 5;
-constexpr std::int32_t MaxDamage = 100;
 // A knocked traffic car spins at least this many degrees per tick.
 constexpr float MinSpinRate = 2.0f;
 
@@ -81,10 +69,10 @@ bool MaskFree(const Sprite& mask, std::int32_t x, std::int32_t y) {
                   3] != 0;
 }
 
-// Whether the point of a cell is free in the mask of a sheet with the given columns.
-bool SheetCellFree(const Sprite& mask, const TTileRef& ref, std::uint8_t columns,
+// Whether the point of a cell is free in the mask of a sheet of the given cells.
+bool SheetCellFree(const Sprite& mask, const TTileRef& ref, int columns, int rows,
                    const TCell& cell) {
-    if (ref.Col >= columns || ref.Row >= SheetRows) {
+    if (ref.Col >= columns || ref.Row >= rows) {
         return false;
     }
     return MaskFree(mask, ref.Col * TileSize + cell.PX, ref.Row * TileSize + cell.PY);
@@ -101,10 +89,6 @@ float Distance(float x1, float y1, float x2, float y2) {
     const float dx = x2 - x1;
     const float dy = y2 - y1;
     return std::sqrt(dx * dx + dy * dy);
-}
-
-bool SoundOn() {
-    return Game != nullptr && Game->SoundOn;
 }
 
 // Whether all eight edge points of the car's circle centred at offset (cx, cy) from the
@@ -144,10 +128,12 @@ bool TGameScreen::IsDrivable(float x, float y) const {
     }
     const TTileRef& terrain = Terrain[cell.GX][cell.GY];
     if (terrain.Sheet == SheetGrassOnWater) {
-        return SheetCellFree(GrassOnWaterMask, terrain, TerrainColumns, cell);
+        return SheetCellFree(GrassOnWaterMask, terrain, TerrainSheetColumns, TerrainSheetRows,
+                             cell);
     }
     if (terrain.Sheet == SheetHillsOnGrass) {
-        return SheetCellFree(HillsOnGrassMask, terrain, TerrainColumns, cell);
+        return SheetCellFree(HillsOnGrassMask, terrain, TerrainSheetColumns, TerrainSheetRows,
+                             cell);
     }
     // Rocks on hills have no mask: solid everywhere, as is any unknown sheet.
     return false;
@@ -162,7 +148,7 @@ bool TGameScreen::IsRoad(float x, float y) const {
     if (overlay.Sheet != SheetRoads) {
         return false;
     }
-    return SheetCellFree(RoadsMask, overlay, RoadColumns, cell);
+    return SheetCellFree(RoadsMask, overlay, RoadSheetColumns, RoadSheetRows, cell);
 }
 
 bool TGameScreen::RearClear(const TCar& car) const {
@@ -235,7 +221,7 @@ bool TGameScreen::CheckFront(TCar& car) {
 }
 
 void TGameScreen::AddEffect(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g,
-                            std::uint8_t b, std::uint8_t kind) {
+                            std::uint8_t b, TEffectKind kind) {
     for (TEffect& effect : Effects) {
         if (effect.Active) {
             continue;

@@ -3,6 +3,7 @@
 // drawn over it.
 #include "race/ScreenGame.h"
 
+#include "common/MathConstants.h"
 #include "framework/GameMath.h"
 
 #include <GL/gl.h>
@@ -17,29 +18,16 @@
 
 namespace {
 
-constexpr float Pi = 3.14159265358979f;
-constexpr float DegreesToRadians = Pi / 180.0f;
+constexpr float DegreesToRadians = static_cast<float>(Pi) / 180.0f;
 
 // The player's car stands at this point of the view; the world is shifted around it.
 constexpr std::int32_t ViewCarX = 200;
 constexpr std::int32_t ViewCarY = 90;
 // Tiles drawn either side of the window's centre tile: 19 x 19 in all.
 constexpr std::int32_t TileReach = 9;
-// Columns and rows loaded from each terrain sheet, and from the road sheet.
-constexpr std::uint8_t TerrainSheetCells = 4;
-constexpr std::uint8_t RoadSheetColumns = 6;
-constexpr std::uint8_t RoadSheetRows = 4;
 
 // A knocked traffic car starts to fade this many ticks after it was hit.
 constexpr std::int32_t FadeStartTicks = 100;
-
-// Scenery codes of the track and the ground they stand on.
-constexpr std::uint8_t SceneryTrees = 1;
-constexpr std::uint8_t SceneryRocks = 2;
-constexpr std::uint8_t ScenerySheep = 3;
-constexpr std::uint8_t SceneryHouse = 4;
-constexpr std::uint8_t GroundGrass = 1;
-constexpr std::uint8_t GroundHills = 2;
 
 bool OnMap(std::int32_t tile) {
     return tile >= 0 && tile < MapTiles;
@@ -76,7 +64,7 @@ const Sprite* TileImage(const TGameScreen& race, std::int32_t x, std::int32_t y)
         return &race.HouseSprite;
     }
     const TTileRef& cell = race.Terrain[x][y];
-    if (cell.Col >= TerrainSheetCells || cell.Row >= TerrainSheetCells) {
+    if (cell.Col >= TerrainSheetColumns || cell.Row >= TerrainSheetRows) {
         return nullptr;
     }
     switch (cell.Sheet) {
@@ -161,7 +149,7 @@ void DrawTiles(const TGameScreen& race, std::int32_t cx, std::int32_t cy) {
 
 // The effects of one kind as points 4 pixels across: skid marks under the cars, debris
 // over them.
-void DrawEffects(const TGameScreen& race, std::uint8_t kind) {
+void DrawEffects(const TGameScreen& race, TEffectKind kind) {
     TexturingOff();
     glPointSize(4.0f);
     const auto shiftX = static_cast<std::int32_t>(Round(ViewCarX - race.PlayerCar->X));
@@ -295,7 +283,7 @@ void DrawNeedle(float speed) {
     glLineWidth(2.0f);
     glColor3f(1.0f, 0.0f, 0.0f);
     // 70 degrees of the dial per unit of speed, from a rest position left and a little down.
-    const float angle = speed * 70.0f * DegreesToRadians - Pi - 0.5f;
+    const float angle = speed * 70.0f * DegreesToRadians - static_cast<float>(Pi) - 0.5f;
     const auto dx = static_cast<GLint>(Round(12.0f * std::cos(angle)));
     const auto dy = static_cast<GLint>(Round(12.0f * std::sin(angle)));
     glBegin(GL_LINES);

@@ -28,11 +28,6 @@ constexpr double OffRoadSpeed = 1.0;
 // The view turns by this fraction of the remaining difference per tick.
 constexpr float CameraLag = 100.0f;
 constexpr float PulseStep = 0.2f;
-constexpr std::int32_t MaxDamage = 100;
-
-bool SoundOn() {
-    return Game != nullptr && Game->SoundOn;
-}
 
 void ShowMenu() {
     if (Game != nullptr) {

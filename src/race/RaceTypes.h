@@ -2,28 +2,25 @@
 // effects, and the geometry routines of the route analysis.
 #pragma once
 
+#include "common/TrackFormat.h"
+
 #include <cstdint>
 
-constexpr int TileSize = 64;   // pixels per tile side
-constexpr int MapTiles = 64;   // the track is 64 x 64 tiles
-constexpr int MaxWaypoints = 256;
+constexpr int MaxWaypoints = MaxTrackWaypoints + 1; // the route table holds any count byte
 constexpr int MaxTraffic = 100;
 constexpr int MaxEffects = 100;
 constexpr int LaneOffset = 11; // lanes lie this many pixels either side of the route
 constexpr double SteepSlope = 9999999999.0;
 constexpr float FinishRadius = 32.0f;
-
-// Sheet codes of Terrain and Overlay cells.
-constexpr std::uint8_t SheetGrassOnWater = 0;
-constexpr std::uint8_t SheetHillsOnGrass = 1;
-constexpr std::uint8_t SheetRocksOnHills = 2;
-constexpr std::uint8_t SheetRoads = 3;
+constexpr std::int32_t MaxDamage = 100; // a car this damaged is out of the race
 
 // Race states.
-constexpr std::uint8_t StateGetReady = 0;
-constexpr std::uint8_t StateRacing = 1;
-constexpr std::uint8_t StateFinished = 2;
-constexpr std::uint8_t StateGameOver = 3;
+enum TRaceState : std::uint8_t {
+    StateGetReady = 0,
+    StateRacing = 1,
+    StateFinished = 2,
+    StateGameOver = 3,
+};
 
 struct TTileRef {
     std::uint8_t Sheet = 0;
@@ -36,7 +33,9 @@ struct TPoint {
     std::int32_t Y = 0;
 };
 
-inline bool operator==(const TPoint& a, const TPoint& b) { return a.X == b.X && a.Y == b.Y; }
+inline bool operator==(const TPoint& a, const TPoint& b) {
+    return a.X == b.X && a.Y == b.Y;
+}
 
 // x1, y1, x2, y2: start point, then end point.
 struct TSegment {
@@ -58,12 +57,14 @@ struct TWaypoint {
 };
 
 // Effect kinds.
-constexpr std::uint8_t EffectDebris = 0;
-constexpr std::uint8_t EffectSkidMark = 1;
+enum TEffectKind : std::uint8_t {
+    EffectDebris = 0,
+    EffectSkidMark = 1,
+};
 
 struct TEffect {
     bool Active = false;
-    std::uint8_t Kind = EffectDebris;
+    TEffectKind Kind = EffectDebris;
     float X = 0.0f;
     float Y = 0.0f;
     float VelX = 0.0f;

@@ -5,6 +5,7 @@
 // segments are moved to where the two lanes cross, making each lane one continuous path.
 #include "race/ScreenGame.h"
 
+#include "common/MathConstants.h"
 #include "framework/GameMath.h"
 
 #include <cmath>
@@ -12,8 +13,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double Pi = 3.14159265358979323846;
 
 // Route heading (clockwise from +x) of a segment, from the signs of its extent only.
 std::int32_t HeadingOf(std::int32_t dx, std::int32_t dy) {

@@ -62,8 +62,8 @@ class TGameScreen : public TScreen {
     bool CheckFront(TCar& car);
     bool RearClear(const TCar& car) const;
     bool FrontOnRoad(const TCar& car) const;
-    void AddEffect(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g,
-                   std::uint8_t b, std::uint8_t kind);
+    void AddEffect(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                   TEffectKind kind);
     void UpdateEffect(TEffect& effect);
     void AddSkidMarks();
 
@@ -132,7 +132,7 @@ class TGameScreen : public TScreen {
     std::int32_t TimeLimit = 0;   // milliseconds
     std::uint32_t StartTicks = 0; // GameClock() when racing began
     std::int32_t TimeLeft = 0;    // milliseconds
-    std::uint8_t RaceState = StateGetReady;
+    TRaceState RaceState = StateGetReady;
     std::int32_t StateCountdown = 0;
     float PulsePhase = 0.0f;
 
@@ -140,6 +140,11 @@ class TGameScreen : public TScreen {
     // Frees every texture, surface and chunk that Load made, when the race is destroyed.
     AssetOwner Assets;
 };
+
+// Whether the race's sounds play: there is a game and its player has sound on.
+inline bool SoundOn() {
+    return Game != nullptr && Game->SoundOn;
+}
 
 // The one race screen, or none.
 extern TGameScreen* RaceScreen;

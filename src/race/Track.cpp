@@ -1,19 +1,12 @@
-// Reading a track file into the race screen's grids and route, and creating the traffic.
+// Reading a track file (laid out in common/TrackFormat.h) into the race screen's grids
+// and route, and creating the traffic.
 //
-// Track file, unsigned bytes, no field wider than one byte:
-//   offset 0      3 bytes   header, not used
-//   offset 3      2 bytes   not used
-//   offset 5      1 byte    time limit, minutes
-//   offset 6      1 byte    time limit, seconds
-//   offset 7      4096 cell records of 9 bytes, row y = 0 first, x = 0..63 within a row:
-//                 Ground, Scenery, flags (not used), Terrain Sheet, Col, Row,
-//                 Overlay Sheet, Col, Row
-//   offset 36871  1 byte    waypoint count n
-//   offset 36872  2n bytes  waypoints: tile x, tile y
-// Bytes after the last waypoint are ignored. Every read is checked: a file that ends early
-// raises "Read beyond end of file" at the read that falls short. Grid values are not
-// validated here; the collision tests and the drawing bound every cell they look up.
+// Every read is checked: a file that ends early raises "Read beyond end of file" at the
+// read that falls short. Grid values are not validated here; the collision tests and the
+// drawing bound every cell they look up.
 #include "race/ScreenGame.h"
+
+#include "common/TrackFormat.h"
 
 #include "framework/GameMath.h"
 
@@ -68,30 +61,26 @@ std::uint8_t ReadByte(std::FILE* file) {
     return value;
 }
 
-TTileRef TileRef(const std::uint8_t* bytes) {
-    return {bytes[0], bytes[1], bytes[2]};
-}
-
 } // namespace
 
 void TGameScreen::LoadTrack(const std::string& fileName) {
     FileHandle file = OpenTrackFile(fileName);
 
-    std::uint8_t unused[3];
-    ReadBytes(file.get(), unused, 3);
-    ReadBytes(file.get(), unused, 2);
+    std::uint8_t unused[TrackMinutesOffset];
+    ReadBytes(file.get(), unused, sizeof unused);
     const std::int32_t minutes = ReadByte(file.get());
     const std::int32_t seconds = ReadByte(file.get());
     TimeLimit = (60 * minutes + seconds) * 1000;
 
     for (std::int32_t y = 0; y < MapTiles; ++y) {
         for (std::int32_t x = 0; x < MapTiles; ++x) {
-            std::uint8_t cell[9];
-            ReadBytes(file.get(), cell, sizeof cell);
-            Ground[x][y] = cell[0];
-            Scenery[x][y] = cell[1];
-            Terrain[x][y] = TileRef(cell + 3);
-            Overlay[x][y] = TileRef(cell + 6);
+            std::uint8_t record[TrackCellBytes];
+            ReadBytes(file.get(), record, sizeof record);
+            const TTrackCell cell = DecodeTrackCell(record);
+            Ground[x][y] = cell.Ground;
+            Scenery[x][y] = cell.Scenery;
+            Terrain[x][y] = {cell.TerrainSheet, cell.TerrainCol, cell.TerrainRow};
+            Overlay[x][y] = {cell.OverlaySheet, cell.OverlayCol, cell.OverlayRow};
         }
     }
 
@@ -100,7 +89,7 @@ void TGameScreen::LoadTrack(const std::string& fileName) {
     Waypoints.fill(TWaypoint{});
     const std::int32_t count = ReadByte(file.get());
     for (std::int32_t i = 0; i < count; ++i) {
-        std::uint8_t tile[2];
+        std::uint8_t tile[TrackWaypointBytes];
         ReadBytes(file.get(), tile, sizeof tile);
         TWaypoint& w = Waypoints[i];
         w.X = TileSize * tile[0] + TileSize / 2;

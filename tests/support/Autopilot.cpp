@@ -1,6 +1,7 @@
 // The test driver that races a track through the player's keys alone.
 #include "Autopilot.h"
 
+#include "common/MathConstants.h"
 #include "framework/FrameControl.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
 constexpr std::uint32_t TickMs = 16;
 
 constexpr HeldKeys Accelerate = 1u << KeyA;

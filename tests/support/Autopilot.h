@@ -15,10 +15,10 @@
 #include <cstdint>
 
 struct TAutopilotResult {
-    std::uint8_t State = 0;     // RaceState when the drive stopped
-    std::int32_t Ticks = 0;     // ticks driven, "Get ready" included
-    std::int32_t RaceTime = 0;  // ms on the race clock: TimeLimit - TimeLeft
-    std::int32_t TimeLimit = 0; // ms
+    TRaceState State = StateGetReady; // RaceState when the drive stopped
+    std::int32_t Ticks = 0;           // ticks driven, "Get ready" included
+    std::int32_t RaceTime = 0;        // ms on the race clock: TimeLimit - TimeLeft
+    std::int32_t TimeLimit = 0;       // ms
     std::int32_t Damage = 0;
     std::int32_t Crashes = 0; // contacts with terrain or traffic
 };

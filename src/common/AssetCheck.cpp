@@ -4,7 +4,7 @@
 // The checks follow the way SDL 1.2 and SDL_mixer 1.2 read the files, not the whole of
 // the formats: whatever those decoders would read from the buffer is checked to lie inside
 // it and to hold values they handle safely, and anything else is refused.
-#include "framework/AssetCheck.h"
+#include "common/AssetCheck.h"
 
 #include <cstring>
 #include <initializer_list>
