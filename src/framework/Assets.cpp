@@ -6,6 +6,7 @@
 // refused or undecodable buffer counts as an empty file: the sprite is left untouched, the
 // chunk is null.
 #include "common/AssetCheck.h"
+#include "common/TrackFormat.h"
 #include "framework/Framework.h"
 #include "framework/ImageDecode.h"
 
@@ -23,7 +24,7 @@
 namespace {
 
 // Sheets are cut into cells of this size.
-constexpr std::int32_t SheetCell = 64;
+constexpr std::int32_t SheetCell = TileSize;
 constexpr std::int32_t SheetMax = 8;
 
 // Frees a surface SDL gave us when the owner goes out of scope, unless released.
@@ -93,13 +94,6 @@ bool CellFits(std::int32_t column, std::int32_t row, std::int32_t w, std::int32_
            static_cast<std::int64_t>(row) * h <= Limit;
 }
 
-bool MixerOpen() {
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0;
-}
-
 // Textures belong to the GL context, which goes with SDL video: once SDL has shut video
 // down there is nothing left to delete.
 bool GlContextAlive() {
@@ -107,6 +101,13 @@ bool GlContextAlive() {
 }
 
 } // namespace
+
+bool MixerOpen() {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
 
 void TGame::LoadSprite(const std::string& fileName, bool filter, Sprite& sprite) {
     const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
@@ -241,6 +242,30 @@ const SoundSample& AssetOwner::Keep(const SoundSample& sample) {
         Chunks.push_back(sample.Chunk);
     }
     return sample;
+}
+
+const Sprite& AssetOwner::LoadSprite(const std::string& fileName, bool filter, Sprite& sprite) {
+    TGame::LoadSprite(fileName, filter, sprite);
+    return Keep(sprite);
+}
+
+const SpriteSheet& AssetOwner::LoadSpriteSheet(const std::string& fileName, std::int32_t columns,
+                                               std::int32_t rows, SpriteSheet& sheet) {
+    TGame::LoadSpriteSheet(fileName, columns, rows, sheet);
+    return Keep(sheet);
+}
+
+const SoundSample& AssetOwner::LoadSound(const std::string& fileName, std::int32_t channel,
+                                         int volume, SoundSample& sample) {
+    TGame::LoadSound(fileName, channel, sample);
+    Keep(sample);
+    TGame::SetSampleVolume(sample, volume);
+    return sample;
+}
+
+void AssetOwner::LoadFont(const std::string& fileName, Sprite& font, SpriteGrid& grid) {
+    LoadSprite(fileName, false, font);
+    TGame::MakeSpriteGrid(font, 0, 0, FontCellWidth, FontCellHeight, grid);
 }
 
 void AssetOwner::ReleaseAll() {

@@ -82,6 +82,10 @@ struct Sprite {
 using SpriteSheet = std::array<std::array<Sprite, 8>, 8>;
 
 // A sprite used as a grid of equal cells (the font). Owns nothing of its own.
+// Cells of the game's one font, in pixels.
+constexpr std::int32_t FontCellWidth = 12;
+constexpr std::int32_t FontCellHeight = 14;
+
 struct SpriteGrid {
     Sprite Image;
     std::int32_t OriginX = 0;
@@ -111,6 +115,17 @@ class AssetOwner {
     const SpriteSheet& Keep(const SpriteSheet& sheet);
     const SoundSample& Keep(const SoundSample& sample);
     void ReleaseAll();
+
+    // Each loads through TGame and keeps what it made at once, so that a Load that fails
+    // half way still frees everything it loaded before.
+    const Sprite& LoadSprite(const std::string& fileName, bool filter, Sprite& sprite);
+    const SpriteSheet& LoadSpriteSheet(const std::string& fileName, std::int32_t columns,
+                                       std::int32_t rows, SpriteSheet& sheet);
+    // The sample at a volume on the mixer's 0 to 128 scale.
+    const SoundSample& LoadSound(const std::string& fileName, std::int32_t channel, int volume,
+                                 SoundSample& sample);
+    // The font sprite and the grid of its FontCellWidth x FontCellHeight cells.
+    void LoadFont(const std::string& fileName, Sprite& font, SpriteGrid& grid);
 
   private:
     std::vector<Sprite> Sprites;
@@ -193,6 +208,9 @@ class TGame {
     void DrawFrame();
 };
 
+// Whether the mixer is open: SDL_mixer's channel calls are not safe once it has closed.
+bool MixerOpen();
+
 // The one game, created by the program entry before anything else runs.
 extern TGame* Game;
 // Draw collision circles, lanes and the finish area in the race; toggled by Ctrl+Alt+D.
@@ -201,5 +219,5 @@ extern bool DebugOverlay;
 // Reads a scrambled data file and unscrambles it. An empty file gives an empty buffer.
 // A file that cannot be opened raises: Cannot open file "<full path>". <reason>
 std::vector<std::uint8_t> ReadDataFile(const std::string& fileName);
-// The installation checksum of a data file (see DataKeys.h).
+// The installation checksum of a data file (see common/DataKeys.h).
 std::uint8_t DataFileChecksum(const std::string& fileName);

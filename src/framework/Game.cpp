@@ -67,10 +67,7 @@ void SetRunDrawingState() {
 void HaltAllChannels() {
     // A mixer that was opened and closed again keeps its channel count but not its
     // channels, and halting one of them then crashes: ask only an open mixer.
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+    if (!MixerOpen()) {
         return;
     }
     for (int channel = 0; channel < MixerChannelCount; ++channel) {

@@ -245,18 +245,13 @@ TMenuScreen::~TMenuScreen() {
 }
 
 void TMenuScreen::Load() {
-    const auto load = [this](const char* fileName, bool filter, Sprite& sprite) {
-        TGame::LoadSprite(fileName, filter, sprite);
-        Assets.Keep(sprite);
-    };
-    load("sprites/font.dat", false, Font);
-    TGame::MakeSpriteGrid(Font, 0, 0, 12, 14, FontGrid);
-    load("sprites/menu_selector.dat", false, Selector);
+    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
+    Assets.LoadSprite("sprites/menu_selector.dat", false, Selector);
     // Filtered, since it is drawn at half size.
-    load("sprites/logo.dat", true, Logo);
-    load("sprites/title.dat", false, Title);
-    load("sprites/characters.dat", false, Characters);
-    load("sprites/copyright.dat", false, Notice);
+    Assets.LoadSprite("sprites/logo.dat", true, Logo);
+    Assets.LoadSprite("sprites/title.dat", false, Title);
+    Assets.LoadSprite("sprites/characters.dat", false, Characters);
+    Assets.LoadSprite("sprites/copyright.dat", false, Notice);
     LoadTrackPreview(1);
     TScreen::Load();
 }

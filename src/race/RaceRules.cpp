@@ -114,18 +114,36 @@ float FollowAngle(float camera, float target) {
 
 } // namespace
 
+// One tick, in the order the rules depend on. The end of the race is the last step: it
+// frees the race screen, this object included.
 void TGameScreen::Update() {
-    TCar& car = *PlayerCar;
+    UpdateAllCircles();
+    MovePlayerCar();
+    DriveTraffic();
+    SpinWheels();
+    UpdateEffects();
+    TurnView();
+    UpdateClockAndOutcome();
+    const bool raceOver = StepState();
+    AdvancePulse();
+    if (raceOver) {
+        EndRace();
+        // Nothing of this object may be touched from here on.
+    }
+}
 
-    // 1. Circles of every car, from the angles they start the tick with.
-    car.UpdateCircles();
+// Circles of every car, from the angles they start the tick with.
+void TGameScreen::UpdateAllCircles() {
+    PlayerCar->UpdateCircles();
     for (std::int32_t i = 0; i < TrafficCount; ++i) {
         if (TrafficCars[i]) {
             TrafficCars[i]->UpdateCircles();
         }
     }
+}
 
-    // 2. The player's car.
+void TGameScreen::MovePlayerCar() {
+    TCar& car = *PlayerCar;
     if (car.Reversing) {
         if (RearClear(car)) {
             car.Move();
@@ -146,72 +164,94 @@ void TGameScreen::Update() {
         // Blocked: CheckFront has handled the contact; the car neither moves nor turns.
         car.Brake();
     }
+}
 
-    // 3. Traffic drives in every state.
+// Traffic drives in every race state.
+void TGameScreen::DriveTraffic() {
     for (std::int32_t i = 0; i < TrafficCount; ++i) {
         if (TrafficCars[i]) {
             TrafficCars[i]->Drive();
         }
     }
+}
 
-    // 4. Wheel spin: marks every tick, the sound every tenth.
-    if (SkidCountdown > 0) {
-        AddSkidMarks();
-        if (SkidCountdown % 10 == 9 && SoundOn()) {
-            TGame::PlaySample(SkidSound, 0);
-        }
-        SkidCountdown = SkidCountdown - 1;
+// Wheel spin: marks every tick, the sound every tenth.
+void TGameScreen::SpinWheels() {
+    if (SkidCountdown <= 0) {
+        return;
     }
+    AddSkidMarks();
+    if (SkidCountdown % 10 == 9 && SoundOn()) {
+        TGame::PlaySample(SkidSound, 0);
+    }
+    SkidCountdown = SkidCountdown - 1;
+}
 
-    // 5. Effects.
+void TGameScreen::UpdateEffects() {
     for (TEffect& effect : Effects) {
         UpdateEffect(effect);
     }
+}
 
-    // 6. View.
-    CameraAngle = FollowAngle(CameraAngle, car.Angle);
+void TGameScreen::TurnView() {
+    CameraAngle = FollowAngle(CameraAngle, PlayerCar->Angle);
+}
 
-    // 7. Clock and outcome; a later rule overrides an earlier one in the same tick, so a
-    // finish in the tick the time runs out counts, unless the damage also reached 100.
+// A later rule overrides an earlier one in the same tick, so a finish in the tick the
+// time runs out counts, unless the damage also reached MaxDamage.
+void TGameScreen::UpdateClockAndOutcome() {
     if (RaceState == StateGetReady) {
         TimeLeft = TimeLimit;
-    } else if (RaceState == StateRacing) {
-        const std::uint32_t elapsed = GameClock() - StartTicks;
-        const std::int64_t left = static_cast<std::int64_t>(TimeLimit) - elapsed;
-        if (left <= 0) {
-            TimeLeft = 0;
-            RaceState = StateGameOver;
-            StateCountdown = EndTicks;
-        } else {
-            TimeLeft = static_cast<std::int32_t>(left);
-        }
-        if (AtFinish()) {
-            RaceState = StateFinished;
-            StateCountdown = EndTicks;
-        }
-        if (car.Damage >= MaxDamage) {
-            RaceState = StateGameOver;
-            StateCountdown = EndTicks;
-        }
+        return;
     }
-
-    // 8. State step.
-    if (StateCountdown > 0) {
-        StateCountdown = StateCountdown - 1;
-        if (StateCountdown == 0) {
-            if (RaceState == StateGetReady) {
-                RaceState = StateRacing;
-                StartTicks = GameClock();
-            } else if (RaceState == StateFinished || RaceState == StateGameOver) {
-                ShowMenu();
-                // This destroys the race screen, this object included: nothing of it may be
-                // touched from here on.
-                FreeRaceScreen();
-                return;
-            }
-        }
+    if (RaceState != StateRacing) {
+        return;
     }
+    const std::uint32_t elapsed = GameClock() - StartTicks;
+    const std::int64_t left = static_cast<std::int64_t>(TimeLimit) - elapsed;
+    if (left <= 0) {
+        TimeLeft = 0;
+        RaceState = StateGameOver;
+        StateCountdown = EndTicks;
+    } else {
+        TimeLeft = static_cast<std::int32_t>(left);
+    }
+    if (AtFinish()) {
+        RaceState = StateFinished;
+        StateCountdown = EndTicks;
+    }
+    if (PlayerCar->Damage >= MaxDamage) {
+        RaceState = StateGameOver;
+        StateCountdown = EndTicks;
+    }
+}
 
-    // 9.
+// Counts the state down; at zero "Get ready" turns into racing. True when a won or lost
+// race has run on for its EndTicks and must end.
+bool TGameScreen::StepState() {
+    if (StateCountdown <= 0) {
+        return false;
+    }
+    StateCountdown = StateCountdown - 1;
+    if (StateCountdown != 0) {
+        return false;
+    }
+    if (RaceState == StateGetReady) {
+        RaceState = StateRacing;
+        StartTicks = GameClock();
+        return false;
+    }
+    return RaceState == StateFinished || RaceState == StateGameOver;
+}
+
+// Nothing reads the phase on the way out, so growing it in the tick a race ends is the
+// same as skipping it.
+void TGameScreen::AdvancePulse() {
     PulsePhase = PulsePhase + PulseStep;
+}
+
+// Back to the menu. This destroys the race screen, this object included.
+void TGameScreen::EndRace() {
+    ShowMenu();
+    FreeRaceScreen();
 }

@@ -55,14 +55,6 @@ std::int32_t EngineLevel(float speed) {
     return static_cast<std::int32_t>(Round(level));
 }
 
-// Whether the mixer is open: SDL_mixer's channel calls are not safe once it has closed.
-bool MixerOpen() {
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && Mix_QuerySpec(&frequency, &format, &channels) != 0;
-}
-
 } // namespace
 
 TGameScreen::TGameScreen() : PlayerCar(std::make_unique<TCar>(16, 28)) {
@@ -87,43 +79,34 @@ TGameScreen::~TGameScreen() {
 }
 
 void TGameScreen::Load() {
-    TGame::LoadSpriteSheet("sprites/grass_on_water.dat", 4, 4, GrassOnWaterSheet);
-    Assets.Keep(GrassOnWaterSheet);
-    TGame::LoadSpriteSheet("sprites/hills_on_grass.dat", 4, 4, HillsOnGrassSheet);
-    Assets.Keep(HillsOnGrassSheet);
-    TGame::LoadSpriteSheet("sprites/rocks_on_hills.dat", 4, 4, RocksOnHillsSheet);
-    Assets.Keep(RocksOnHillsSheet);
-    TGame::LoadSpriteSheet("sprites/roads.dat", 6, 4, RoadsSheet);
-    Assets.Keep(RoadsSheet);
-
-    // Registered one by one, so that a failure half way still frees what was loaded.
-    const auto loadSprite = [this](const char* fileName, bool filter, Sprite& sprite) {
-        TGame::LoadSprite(fileName, filter, sprite);
-        Assets.Keep(sprite);
-    };
-    loadSprite("sprites/trees_on_grass.dat", false, TreesOnGrassSprite);
-    loadSprite("sprites/trees_on_hills.dat", false, TreesOnHillsSprite);
-    loadSprite("sprites/rocks.dat", false, RocksSprite);
-    loadSprite("sprites/sheep.dat", false, SheepSprite);
-    loadSprite("sprites/house.dat", false, HouseSprite);
-    loadSprite("sprites/race_car.dat", true, RaceCarSprite);
-    loadSprite("sprites/wheel.dat", false, WheelSprite);
-    loadSprite("sprites/dashboard.dat", false, PanelSprite);
-    loadSprite("sprites/damage.dat", false, DamageSprite);
-    loadSprite("sprites/roads_mask.dat", false, RoadsMask);
-    loadSprite("sprites/grass_on_water_mask.dat", false, GrassOnWaterMask);
-    loadSprite("sprites/hills_on_grass_mask.dat", false, HillsOnGrassMask);
-    loadSprite("sprites/trees_on_grass_mask.dat", false, TreesOnGrassMask);
-    loadSprite("sprites/rocks_mask.dat", false, RocksMask);
-    loadSprite("sprites/house_mask.dat", false, HouseMask);
-    loadSprite("sprites/pims_car.dat", true, TrafficSprites[0]);
-    loadSprite("sprites/blue_car.dat", true, TrafficSprites[1]);
-    loadSprite("sprites/grey_car.dat", true, TrafficSprites[2]);
-    loadSprite("sprites/van.dat", true, TrafficSprites[3]);
-    loadSprite("sprites/red_car.dat", true, TrafficSprites[4]);
-    loadSprite("sprites/font.dat", false, Font);
-
-    TGame::MakeSpriteGrid(Font, 0, 0, 12, 14, FontGrid);
+    Assets.LoadSpriteSheet("sprites/grass_on_water.dat", TerrainSheetColumns, TerrainSheetRows,
+                           GrassOnWaterSheet);
+    Assets.LoadSpriteSheet("sprites/hills_on_grass.dat", TerrainSheetColumns, TerrainSheetRows,
+                           HillsOnGrassSheet);
+    Assets.LoadSpriteSheet("sprites/rocks_on_hills.dat", TerrainSheetColumns, TerrainSheetRows,
+                           RocksOnHillsSheet);
+    Assets.LoadSpriteSheet("sprites/roads.dat", RoadSheetColumns, RoadSheetRows, RoadsSheet);
+    Assets.LoadSprite("sprites/trees_on_grass.dat", false, TreesOnGrassSprite);
+    Assets.LoadSprite("sprites/trees_on_hills.dat", false, TreesOnHillsSprite);
+    Assets.LoadSprite("sprites/rocks.dat", false, RocksSprite);
+    Assets.LoadSprite("sprites/sheep.dat", false, SheepSprite);
+    Assets.LoadSprite("sprites/house.dat", false, HouseSprite);
+    Assets.LoadSprite("sprites/race_car.dat", true, RaceCarSprite);
+    Assets.LoadSprite("sprites/wheel.dat", false, WheelSprite);
+    Assets.LoadSprite("sprites/dashboard.dat", false, PanelSprite);
+    Assets.LoadSprite("sprites/damage.dat", false, DamageSprite);
+    Assets.LoadSprite("sprites/roads_mask.dat", false, RoadsMask);
+    Assets.LoadSprite("sprites/grass_on_water_mask.dat", false, GrassOnWaterMask);
+    Assets.LoadSprite("sprites/hills_on_grass_mask.dat", false, HillsOnGrassMask);
+    Assets.LoadSprite("sprites/trees_on_grass_mask.dat", false, TreesOnGrassMask);
+    Assets.LoadSprite("sprites/rocks_mask.dat", false, RocksMask);
+    Assets.LoadSprite("sprites/house_mask.dat", false, HouseMask);
+    Assets.LoadSprite("sprites/pims_car.dat", true, TrafficSprites[0]);
+    Assets.LoadSprite("sprites/blue_car.dat", true, TrafficSprites[1]);
+    Assets.LoadSprite("sprites/grey_car.dat", true, TrafficSprites[2]);
+    Assets.LoadSprite("sprites/van.dat", true, TrafficSprites[3]);
+    Assets.LoadSprite("sprites/red_car.dat", true, TrafficSprites[4]);
+    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
 
     char trackFile[32];
     std::snprintf(trackFile, sizeof trackFile, "maps/%d.map", static_cast<int>(SelectedTrack));
@@ -133,17 +116,11 @@ void TGameScreen::Load() {
         effect.Active = false;
     }
 
-    const auto loadSound = [this](const char* fileName, int channel, int volume,
-                                  SoundSample& sample) {
-        TGame::LoadSound(fileName, channel, sample);
-        Assets.Keep(sample);
-        TGame::SetSampleVolume(sample, volume);
-    };
-    loadSound("music/Tuftytrot.dat", 0, MusicVolume, Music);
-    loadSound("sounds/engine.dat", 1, EngineVolume, EngineSound);
-    loadSound("sounds/crash.dat", 2, CrashVolume, CrashSound);
-    loadSound("sounds/skid.dat", 3, SkidVolume, SkidSound);
-    loadSound("sounds/horn.dat", 4, HornVolume, HornSound);
+    Assets.LoadSound("music/Tuftytrot.dat", 0, MusicVolume, Music);
+    Assets.LoadSound("sounds/engine.dat", 1, EngineVolume, EngineSound);
+    Assets.LoadSound("sounds/crash.dat", 2, CrashVolume, CrashSound);
+    Assets.LoadSound("sounds/skid.dat", 3, SkidVolume, SkidSound);
+    Assets.LoadSound("sounds/horn.dat", 4, HornVolume, HornSound);
 
     InitEngineLoop();
 

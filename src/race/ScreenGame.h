@@ -137,6 +137,18 @@ class TGameScreen : public TScreen {
     float PulsePhase = 0.0f;
 
   private:
+    // The steps of Update, in the order it calls them; EndRace frees this object.
+    void UpdateAllCircles();
+    void MovePlayerCar();
+    void DriveTraffic();
+    void SpinWheels();
+    void UpdateEffects();
+    void TurnView();
+    void UpdateClockAndOutcome();
+    bool StepState();
+    void AdvancePulse();
+    void EndRace();
+
     // Frees every texture, surface and chunk that Load made, when the race is destroyed.
     AssetOwner Assets;
 };

@@ -60,32 +60,20 @@ TIntroScreen::TIntroScreen() = default;
 // Out of line, where TStoryScreen is complete, so Story can destroy it.
 TIntroScreen::~TIntroScreen() = default;
 
-void TIntroScreen::LoadSample(const char* fileName, std::int32_t channel, std::int32_t volume,
-                              SoundSample& sample) {
-    TGame::LoadSound(fileName, channel, sample);
-    Assets.Keep(sample);
-    TGame::SetSampleVolume(sample, volume);
-}
-
 void TIntroScreen::Load() {
-    const auto load = [this](const char* fileName, bool filter, Sprite& sprite) {
-        TGame::LoadSprite(fileName, filter, sprite);
-        Assets.Keep(sprite);
-    };
-    load("sprites/logo.dat", false, Logo);
-    load("sprites/font.dat", false, Font);
-    TGame::MakeSpriteGrid(Font, 0, 0, 12, 14, FontGrid);
+    Assets.LoadSprite("sprites/logo.dat", false, Logo);
+    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
     // Filtered, since it is drawn enlarged and turned.
-    load("sprites/race_car.dat", true, RaceCar);
+    Assets.LoadSprite("sprites/race_car.dat", true, RaceCar);
     // Volumes on the mixer's 0 to 128 scale.
-    LoadSample("sounds/engine.dat", 1, 32, EngineSound);
-    load("sprites/title.dat", false, Title);
-    load("sprites/characters.dat", false, Characters);
-    load("sprites/copyright.dat", false, Notice);
-    LoadSample("sounds/skid.dat", 2, 8, SkidSound);
-    LoadSample("sounds/crash.dat", 3, 64, CrashSound);
-    LoadSample("sounds/horn.dat", 4, 8, HornSound);
-    LoadSample("music/Tuftytrot.dat", 0, 32, Music);
+    Assets.LoadSound("sounds/engine.dat", 1, 32, EngineSound);
+    Assets.LoadSprite("sprites/title.dat", false, Title);
+    Assets.LoadSprite("sprites/characters.dat", false, Characters);
+    Assets.LoadSprite("sprites/copyright.dat", false, Notice);
+    Assets.LoadSound("sounds/skid.dat", 2, 8, SkidSound);
+    Assets.LoadSound("sounds/crash.dat", 3, 64, CrashSound);
+    Assets.LoadSound("sounds/horn.dat", 4, 8, HornSound);
+    Assets.LoadSound("music/Tuftytrot.dat", 0, 32, Music);
     Stage = 0;
     StageTick = 0;
     TScreen::Load();

@@ -59,8 +59,6 @@ class TIntroScreen : public TScreen {
     std::int32_t StageTick = 0;
 
   private:
-    void LoadSample(const char* fileName, std::int32_t channel, std::int32_t volume,
-                    SoundSample& sample);
     void DrawStage() const;
     AssetOwner Assets;
     ScreenOwner<TStoryScreen> Story; // the story page this intro handed over to

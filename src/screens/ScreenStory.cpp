@@ -65,14 +65,9 @@ TStoryScreen::TStoryScreen() = default;
 TStoryScreen::~TStoryScreen() = default;
 
 void TStoryScreen::Load() {
-    const auto load = [this](const char* fileName, Sprite& sprite) {
-        TGame::LoadSprite(fileName, false, sprite);
-        Assets.Keep(sprite);
-    };
-    load("sprites/font.dat", Font);
-    load("sprites/story.dat", Story);
-    load("sprites/characters.dat", Characters);
-    TGame::MakeSpriteGrid(Font, 0, 0, 12, 14, FontGrid);
+    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
+    Assets.LoadSprite("sprites/story.dat", false, Story);
+    Assets.LoadSprite("sprites/characters.dat", false, Characters);
     Tick = 0;
     TScreen::Load();
 }
