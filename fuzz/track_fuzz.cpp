@@ -12,6 +12,7 @@
 #include "framework/GameMath.h"
 #include "framework/ImageDecode.h"
 #include "race/ScreenGame.h"
+#include "support/DecodeRgba.h"
 
 #include <SDL/SDL.h>
 

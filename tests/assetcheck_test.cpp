@@ -5,6 +5,7 @@
 #include "common/DataKeys.h"
 #include "framework/ImageDecode.h"
 #include "support/ByteWriters.h"
+#include "support/DecodeRgba.h"
 #include "support/TestSupport.h"
 
 #include <SDL/SDL.h>

@@ -578,6 +578,49 @@ TEST_F(RunGameTest, WithoutAnAudioDeviceTheGameRunsSilentAndRecordsIt) {
               std::vector<std::uint8_t>(written.begin(), written.end()));
 }
 
+// The game asks the software renderer for fewer threads, but only when the player has not
+// chosen a number: theirs is kept, whatever it is.
+TEST_F(RunGameTest, APlayersOwnRendererThreadCountWins) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const char* before = std::getenv("LP_NUM_THREADS");
+    const std::string saved = before != nullptr ? before : "";
+    const bool hadValue = before != nullptr;
+    struct Case {
+        const char* Name;
+        const char* PlayerValue; // null: the player has not set it
+    };
+    for (const Case& c : {Case{"a number of the player's", "7"}, Case{"one thread", "1"},
+                          Case{"not set", nullptr}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.PlayerValue != nullptr) {
+            setenv("LP_NUM_THREADS", c.PlayerValue, 1);
+        } else {
+            unsetenv("LP_NUM_THREADS");
+        }
+        TGame game;
+        Game = &game;
+        Recorder first{"A", Calls};
+        std::string seen = "(unset)";
+        first.OnDraw = [&] {
+            const char* value = std::getenv("LP_NUM_THREADS");
+            seen = value != nullptr ? value : "(unset)";
+            Game->Quit();
+        };
+        EXPECT_EQ(game.RunGame(&first), 0);
+        if (c.PlayerValue != nullptr) {
+            EXPECT_EQ(seen, c.PlayerValue);
+        } else {
+            EXPECT_GT(std::atoi(seen.c_str()), 0) << "the game's own limit, got " << seen;
+        }
+        Game = &TheGame;
+    }
+    if (hadValue) {
+        setenv("LP_NUM_THREADS", saved.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
+    }
+}
+
 TEST_F(RunGameTest, AnErrorAtStartUpLeavesAtOnceWithoutSavingSettings) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     Recorder first{"A", Calls};

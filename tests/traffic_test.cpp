@@ -2,6 +2,7 @@
 // the slide of a knocked car.
 #include "race/ScreenGame.h"
 #include "support/RouteFixture.h"
+#include "support/TestSupport.h"
 
 #include "framework/GameMath.h"
 

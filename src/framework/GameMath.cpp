@@ -14,10 +14,8 @@ std::int32_t Random(std::int32_t n) {
     return static_cast<std::int32_t>(product >> 32);
 }
 
-std::uint32_t RandomSeed() {
-    return Seed;
-}
-
-void SetRandomSeed(std::uint32_t seed) {
+std::uint32_t SetRandomSeed(std::uint32_t seed) {
+    const std::uint32_t previous = Seed;
     Seed = seed;
+    return previous;
 }

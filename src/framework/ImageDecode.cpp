@@ -63,10 +63,3 @@ SDL_Surface* ConvertToKeyedRgba(SDL_Surface* decoded) {
     ApplyBlackColourKey(converted);
     return converted;
 }
-
-SDL_Surface* DecodeBmpRgba(const std::uint8_t* data, std::size_t size) {
-    SDL_Surface* const decoded = DecodeBmpAsStored(data, size);
-    SDL_Surface* const converted = ConvertToKeyedRgba(decoded);
-    SDL_FreeSurface(decoded);
-    return converted;
-}

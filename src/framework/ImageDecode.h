@@ -21,11 +21,6 @@ SDL_Surface* DecodeBmpAsStored(const std::uint8_t* data, std::size_t size);
 // pure black becomes 0x00000000). The decoded surface is left to its owner; the result is
 // the caller's (SDL_FreeSurface), or null when decoded is null or cannot be converted.
 SDL_Surface* ConvertToKeyedRgba(SDL_Surface* decoded);
-// Decodes a BMP buffer the way every image of the game is decoded: DecodeBmpAsStored,
-// then ConvertToKeyedRgba. Returns a surface the caller owns (SDL_FreeSurface), or null when
-// the buffer is refused or cannot be decoded. Needs no video mode, so it runs without a
-// window.
-SDL_Surface* DecodeBmpRgba(const std::uint8_t* data, std::size_t size);
 // Turns every pixel of an RGBA surface (masks above) that is opaque pure black into
 // transparent black; no other pixel changes.
 void ApplyBlackColourKey(SDL_Surface* surface);

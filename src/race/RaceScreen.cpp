@@ -72,10 +72,6 @@ TGameScreen::~TGameScreen() {
     if (EngineLoop.abuf != nullptr && MixerOpen()) {
         Mix_HaltChannel(EngineSound.Channel);
     }
-    // A race destroyed without DestroyScreen (a test's own object) must not stay current.
-    if (RaceScreen == this) {
-        RaceScreen = nullptr;
-    }
 }
 
 void TGameScreen::Load() {

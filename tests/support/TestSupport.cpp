@@ -1,6 +1,8 @@
 // Shared helpers for the tests.
 #include "TestSupport.h"
 
+#include "framework/GameMath.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <SDL/SDL.h>
@@ -20,6 +22,12 @@ namespace fs = std::filesystem;
 
 std::string DataDir() {
     return WOOLRUN_DATA_DIR;
+}
+
+std::uint32_t RandomSeed() {
+    const std::uint32_t seed = SetRandomSeed(0);
+    SetRandomSeed(seed);
+    return seed;
 }
 
 std::string MakeTempDir(const std::string& prefix) {

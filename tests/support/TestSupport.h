@@ -10,6 +10,8 @@
 
 // The generated data directory of this build.
 std::string DataDir();
+// The state of the game's generator, left as it was.
+std::uint32_t RandomSeed();
 // A fresh empty directory under the system's temporary directory.
 std::string MakeTempDir(const std::string& prefix);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
