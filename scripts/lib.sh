@@ -8,9 +8,10 @@ WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
   libglu1-mesa-dev libgtest-dev libbenchmark-dev fluidsynth timgm6mb-soundfont)
 # What running the tests needs on top: a virtual X server with software OpenGL, input and
-# screenshot tools, and clang for the sanitizer build and the fuzzers.
+# screenshot tools, clang for the sanitizer build and the fuzzers, and clang-format and
+# clang-tidy for the style stage.
 WOOLRUN_TEST_PACKAGES=(xvfb libgl1-mesa-dri xdotool imagemagick x11-utils clang
-  libclang-rt-14-dev)
+  libclang-rt-14-dev clang-format clang-tidy)
 
 # Installs every named package that is not installed yet, with sudo when not root.
 ensure_packages() {

@@ -168,7 +168,7 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::vector<std
     for (int y = 0; y < height; ++y) {
         raw.push_back(0); // no filter
         const auto row = rgba.begin() + static_cast<std::ptrdiff_t>(y) * width * 4;
-        raw.insert(raw.end(), row, row + width * 4);
+        raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(width) * 4);
     }
     PutChunk(png, "IDAT", StoredZlib(raw));
     PutChunk(png, "IEND", {});

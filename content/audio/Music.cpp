@@ -75,6 +75,7 @@ constexpr int ExecFailed = 127;
 // Runs a program found on PATH with the arguments (no shell), its output going to logPath.
 RunResult RunProgram(std::vector<std::string> args, const std::string& logPath) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv.push_back(a.data());
     }

@@ -92,7 +92,8 @@ struct TilePlacement {
     std::int32_t X;
     std::int32_t Y;
 };
-using TileLayer = std::array<TilePlacement, (2 * TileReach + 1) * (2 * TileReach + 1)>;
+using TileLayer =
+    std::array<TilePlacement, static_cast<std::size_t>(2 * TileReach + 1) * (2 * TileReach + 1)>;
 
 // Draws a layer of the window. Its tile-sized sprites cover squares that meet edge to edge
 // and never overlap, so the order among them shows nowhere on screen: drawn grouped by

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The house style, checked: every C++ file of src/ and content/ exactly as clang-format
+# writes it (.clang-format), and no clang-tidy warning (.clang-tidy) in their sources.
+# Tests, fuzzers and benchmarks are not held to it. Runs the files in parallel, with the
+# compile commands of the main build (configured here when missing).
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+
+cd "$WOOLRUN_ROOT"
+jobs=$(nproc)
+status=0
+
+mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'content/*.cpp' 'content/*.h')
+mapfile -t sources < <(printf '%s\n' "${files[@]}" | grep '\.cpp$')
+
+echo "clang-format: ${#files[@]} files"
+if ! printf '%s\0' "${files[@]}" | xargs -0 -P "$jobs" -n 8 clang-format --dry-run --Werror; then
+  echo "clang-format: run clang-format -i on the files above" >&2
+  status=1
+fi
+
+if [ ! -f "$WOOLRUN_BUILD/compile_commands.json" ]; then
+  cmake -S "$WOOLRUN_ROOT" -B "$WOOLRUN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+echo "clang-tidy: ${#sources[@]} files"
+if ! printf '%s\0' "${sources[@]}" |
+  xargs -0 -P "$jobs" -n 4 clang-tidy -p "$WOOLRUN_BUILD" --quiet --warnings-as-errors='*' \
+    2> >(grep -v '^[0-9]* warnings generated\.$' >&2); then
+  echo "clang-tidy: fix the warnings above" >&2
+  status=1
+fi
+exit $status
