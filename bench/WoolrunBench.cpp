@@ -5,13 +5,13 @@
 // Run it in the game's data directory, in an X session (scripts/bench starts Xvfb):
 //   woolrun-bench [--quick]
 // --quick runs fewer repetitions, for a look rather than for a table.
+#include "autopilot/Autopilot.h"
 #include "common/DataKeys.h"
 #include "framework/FrameControl.h"
 #include "framework/Framework.h"
 #include "menus/ScreenMenu.h"
 #include "race/ScreenGame.h"
 #include "screens/ScreenIntro.h"
-#include "support/Autopilot.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>

@@ -1,7 +1,7 @@
 // The autopilot races every shipped track through the player's keys under the real
 // rules, and must finish each within its time limit with the car still in one piece. It
 // prints the table of finish times from which the tracks' time limits are set.
-#include "support/Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"

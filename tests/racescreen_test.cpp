@@ -3,9 +3,9 @@
 // its sounds, race after race, and that a failed load frees what it had loaded.
 #include "race/ScreenGame.h"
 
+#include "autopilot/Autopilot.h"
 #include "framework/FrameControl.h"
 #include "menus/ScreenMenu.h"
-#include "support/Autopilot.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>

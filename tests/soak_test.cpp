@@ -3,7 +3,7 @@
 // going from race to race would. Memory must not grow from race to race, and every
 // texture and sound of a race must be gone once it is released. Under LeakSanitizer (the
 // sanitizer stage of scripts/test) any leak fails the run as well.
-#include "support/Autopilot.h"
+#include "autopilot/Autopilot.h"
 
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
@@ -13,9 +13,9 @@
 #include <SDL/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <malloc.h>

@@ -1,6 +1,6 @@
-// A test-only driver for the race: it plays a loaded track only through HandleKeys, with
-// the four keys a player drives with (accelerate, brake, left, right), under the real
-// Update, on a fake clock of 16 ms per tick.
+// A driver for the race, for the tests and the benchmark: it plays a loaded track only
+// through HandleKeys, with the four keys a player drives with (accelerate, brake, left,
+// right), under the real Update, on a fake clock of 16 ms per tick.
 //
 // It steers for a point on the route ahead (the waypoint centres), looking further ahead
 // the faster it goes; it slows for sharp turns early enough to make them; it keeps off
