@@ -2,9 +2,9 @@
 // picture agree, road pieces meet without gaps, the five shipped tracks compile to what
 // the data holds, every waypoint and traffic lane lies on the road as the race analyses
 // it, the previews fit the menu, and the check mode finds what is wrong with a data set.
+#include "check/DataFiles.h"
 #include "race/ScreenGame.h"
 #include "support/TestSupport.h"
-#include "tracks/DataFiles.h"
 #include "tracks/RoadPieces.h"
 #include "tracks/TrackCompiler.h"
 

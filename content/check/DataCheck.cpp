@@ -3,7 +3,7 @@
 #include "Content.h"
 #include "DataFiles.h"
 #include "DataWriter.h"
-#include "TrackCompiler.h"
+#include "tracks/TrackCompiler.h"
 
 #include "common/DataKeys.h"
 
