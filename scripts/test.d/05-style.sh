@@ -10,7 +10,12 @@ cd "$WOOLRUN_ROOT"
 jobs=$(nproc)
 status=0
 
-mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'content/*.cpp' 'content/*.h')
+# The committed files when this is a git checkout, else every file under the two trees.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t files < <(git ls-files -- 'src/*.cpp' 'src/*.h' 'content/*.cpp' 'content/*.h')
+else
+  mapfile -t files < <(find src content -name '*.cpp' -o -name '*.h' | sort)
+fi
 mapfile -t sources < <(printf '%s\n' "${files[@]}" | grep '\.cpp$')
 
 echo "clang-format: ${#files[@]} files"
