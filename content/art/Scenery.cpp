@@ -5,7 +5,8 @@
 // objects' shadows and that layer, and the mask is solid exactly where the layer is, so
 // what looks solid is solid. Every object stays at least ObjectMargin pixels inside the
 // tile, so two blocking tiles side by side leave a lane twice that wide between them,
-// enough for a car's circles of radius 7.
+// enough for a car's circles of radius 7; trees alone reach out to the tile's edges, with
+// their lane inside the tile (see TreeCrowns).
 #include "Art.h"
 
 #include <cmath>
@@ -26,11 +27,30 @@ struct Blob {
     float X, Y, Rx, Ry;
 };
 
+// Four clumps of crowns, one in each corner of the tile and reaching out to its edges, so
+// that the clumps of neighbouring tree tiles grow together into a wood. Each clump is a
+// big crown with smaller ones at its side, of different sizes from corner to corner, so a
+// wood shows no repeat of one bush. Between the clumps stays a winding ride a car's width
+// across and down the tile.
 const std::vector<Blob>& TreeCrowns() {
-    static const std::vector<Blob> crowns = {{23.0f, 24.0f, 11.5f, 11.5f},
-                                             {42.0f, 20.0f, 9.5f, 9.5f},
-                                             {20.0f, 43.0f, 9.0f, 9.0f},
-                                             {40.0f, 41.0f, 12.0f, 12.0f}};
+    static const std::vector<Blob> crowns = {
+        // top left
+        {20.0f, 6.0f, 4.5f, 4.5f},
+        {6.0f, 19.0f, 4.5f, 4.5f},
+        {12.5f, 12.5f, 10.0f, 10.0f},
+        // top right
+        {45.0f, 5.0f, 3.5f, 3.5f},
+        {58.0f, 19.0f, 3.5f, 3.5f},
+        {51.5f, 11.5f, 9.5f, 9.5f},
+        // bottom left
+        {19.0f, 58.0f, 3.5f, 3.5f},
+        {5.5f, 45.0f, 3.5f, 3.5f},
+        {12.0f, 52.0f, 9.0f, 9.0f},
+        // bottom right
+        {44.0f, 57.0f, 4.0f, 4.0f},
+        {57.5f, 44.0f, 4.0f, 4.0f},
+        {51.5f, 51.5f, 9.5f, 9.5f},
+    };
     return crowns;
 }
 
@@ -64,7 +84,10 @@ void CastShadow(Image& tile, const Image& layer) {
         for (int x = 0; x < TileSize; ++x) {
             const int sx = x - ShadowShift;
             const int sy = y - ShadowShift;
-            if (Inside(layer, sx, sy) && layer.At(sx, sy) != pal::Transparent) {
+            // The outermost ring stays plain ground, so that a tile meets its neighbours
+            // as the plain ground tiles do.
+            const bool edge = x == 0 || y == 0 || x == TileSize - 1 || y == TileSize - 1;
+            if (!edge && Inside(layer, sx, sy) && layer.At(sx, sy) != pal::Transparent) {
                 tile.At(x, y) = Scale(ground.At(x, y), 0.68f);
             }
         }
