@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -59,11 +60,13 @@ class RaceMixTest : public testing::Test {
     void TearDown() override {
         FreeRaceScreen();
         CloseGameMixer();
+        std::filesystem::remove_all(CaptureDir);
     }
 
     TestWindow window;
     ScopedCurrentDir data{DataDir()};
-    std::string Capture = MakeTempDir("woolrun-mix") + "/mix.raw";
+    std::string CaptureDir = MakeTempDir("woolrun-mix");
+    std::string Capture = CaptureDir + "/mix.raw";
     TGameScreen* race = nullptr;
 };
 
@@ -114,7 +117,6 @@ TEST_F(RaceMixTest, EverythingAtOnceDoesNotClip) {
     }
     std::printf("mixed %zu samples, %zu at full scale\n", mixed.size(), clipped);
     EXPECT_EQ(clipped, 0u);
-    std::remove(Capture.c_str());
 }
 
 } // namespace
