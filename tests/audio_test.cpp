@@ -145,7 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         SoundCase{"sounds/crash.dat", 0.2, 1.0},
         // Restarted every tick, so it must outlast one mixing buffer.
         SoundCase{"sounds/skid.dat", 4096.0 / MixerRate, 0.5},
-        SoundCase{"sounds/horn.dat", 0.2, 1.0}, SoundCase{"music/Tuftytrot.dat", 50.0, 70.0}),
+        SoundCase{"sounds/horn.dat", 0.2, 1.0},
+        // A race hears at least two and a half minutes of music before it repeats.
+        SoundCase{"music/Tuftytrot.dat", 150.0, 200.0}),
     [](const testing::TestParamInfo<SoundCase>& info) {
         std::string name = info.param.File;
         name = name.substr(name.find('/') + 1);

@@ -19,15 +19,27 @@ std::int32_t RaceTicks(std::int32_t timeLimit) {
     return 500 + timeLimit / 16 + 100;
 }
 
+// How much longer the limit is than the drive took, in per cent of the drive.
+double Slack(const TAutopilotResult& result) {
+    return 100.0 * (result.TimeLimit - result.RaceTime) / result.RaceTime;
+}
+
 void PrintRow(const std::string& track, const TAutopilotResult& result) {
-    std::printf("%-10s %8.2f s %8.2f s %7d %8d %s\n", track.c_str(), result.RaceTime / 1000.0,
-                result.TimeLimit / 1000.0, result.Damage, result.Crashes,
-                result.State == StateFinished ? "finished" : "NOT FINISHED");
+    std::printf("%-10s %8.2f s %8.2f s %6.1f %% %7d %8d %s\n", track.c_str(),
+                result.RaceTime / 1000.0, result.TimeLimit / 1000.0, Slack(result), result.Damage,
+                result.Crashes, result.State == StateFinished ? "finished" : "NOT FINISHED");
 }
 
 void PrintHeader() {
-    std::printf("%-10s %10s %10s %7s %8s\n", "track", "finish", "limit", "damage", "crashes");
+    std::printf("%-10s %10s %10s %8s %7s %8s\n", "track", "finish", "limit", "slack", "damage",
+                "crashes");
 }
+
+// A player a little worse than the autopilot at its best: more cautious in the bends and
+// a few ticks slow on the keys. The time limits leave such a driver room to finish; they
+// leave the autopilot about 40 % more than it needs on the first track, falling to about
+// 20 % on the last.
+constexpr THandicap Newcomer{1.15, 4};
 
 class AutopilotTest : public testing::Test {
   protected:
@@ -48,6 +60,21 @@ TEST_F(AutopilotTest, FinishesEveryShippedTrackInTime) {
         PrintRow(std::to_string(track), result);
         EXPECT_EQ(result.State, StateFinished) << "track " << int(track);
         EXPECT_LE(result.RaceTime, result.TimeLimit) << "track " << int(track);
+        EXPECT_LT(result.Damage, 100) << "track " << int(track);
+        FreeRaceScreen();
+    }
+}
+
+TEST_F(AutopilotTest, AHandicappedDriverFinishesEveryShippedTrack) {
+    PrintHeader();
+    for (std::uint8_t track = 1; track <= 5; ++track) {
+        SelectedTrack = track;
+        TGameScreen& race = *GetRaceScreen();
+        race.Load();
+        TAutopilot pilot(race, Newcomer);
+        const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
+        PrintRow(std::to_string(track) + " slow", result);
+        EXPECT_EQ(result.State, StateFinished) << "track " << int(track);
         EXPECT_LT(result.Damage, 100) << "track " << int(track);
         FreeRaceScreen();
     }

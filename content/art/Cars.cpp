@@ -107,32 +107,60 @@ void DrawLights(Image& car, const CarStyle& style) {
     FillRect(car, Canvas / 2 + rearHalf - 3, Top + BodyLength - 1, 2, 1, TailLight);
 }
 
-// A sheep's head seen from above: a woolly crown with the dark face looking forward.
+// A sheep's head seen from above: a woolly crown with the dark face looking forward and
+// its ears out to the sides, big enough to read at the race's scale.
 void DrawSheepHead(Image& car, int cx, int cy) {
-    FillRect(car, cx - 4, cy - 1, 8, 2, pal::SheepFace); // ears sticking out sideways
-    FillDisc(car, static_cast<float>(cx), static_cast<float>(cy), 3.0f, pal::Wool);
-    FillRect(car, cx, cy + 1, 2, 2, pal::WoolShade);
-    FillRect(car, cx - 1, cy - 3, 2, 1, pal::SheepFace); // the nose, looking ahead
-    Plot(car, cx - 1, cy - 1, 0xFFFFFF);
+    FillRect(car, cx - 4, cy, 8, 2, pal::SheepFace); // ears sticking out sideways
+    FillDisc(car, static_cast<float>(cx) + 0.5f, static_cast<float>(cy) + 1.0f, 3.2f, pal::Wool);
+    FillRect(car, cx + 1, cy + 2, 2, 2, pal::WoolShade);
+    FillRect(car, cx - 1, cy - 3, 3, 2, pal::SheepFace); // the face, looking ahead
+    Plot(car, cx - 1, cy, 0xFFFFFF);
 }
 
+// The player's car: an open-wheeled racer with a wing at each end, wheels standing out of
+// the body, a pointed nose and a racing stripe, and the two sheep side by side in its
+// cockpit, the driver on the left and the passenger on the right.
 Image DrawRacer() {
     Image car(Canvas, Canvas);
     const Colour paint = 0xF4C21C;
-    const CarStyle style{paint, paint, 11, 3, 0, 0, 0, 0, 5};
-    DrawWheels(car, 3, 20);
-    DrawBody(car, style);
-    // Nose stripe, front wing and rear spoiler.
-    FillRect(car, Left + 7, Top, 2, 11, 0xD8362A);
-    FillRect(car, Left - 2, Top + 1, BodyWidth + 4, 2, 0xD8362A);
-    FillRect(car, Left - 2, Top + BodyLength - 3, BodyWidth + 4, 3, 0x2E2C36);
-    FillRect(car, Left - 2, Top + BodyLength - 3, BodyWidth + 4, 1, 0x5A5866);
-    // The open cockpit with its two drivers, side by side.
-    FillRect(car, Left + 1, Top + 12, BodyWidth - 2, 11, 0x3A2A26);
-    FillRect(car, Left + 2, Top + 11, BodyWidth - 4, 1, GlassShine); // low windscreen
-    FillRect(car, Left + 2, Top + 20, BodyWidth - 4, 2, 0x6A4E40);   // seat backs
-    DrawSheepHead(car, Left + 4, Top + 16);
-    DrawSheepHead(car, Left + 12, Top + 16);
+    const Colour accent = 0xD8362A;
+    const Colour wing = 0x2E2C36;
+    constexpr int cx = Canvas / 2;
+    // Wheels outside the body, the rear ones broader.
+    FillRect(car, Left - 2, Top + 4, 4, 7, Tyre);
+    FillRect(car, Left + BodyWidth - 2, Top + 4, 4, 7, Tyre);
+    FillRect(car, Left - 3, Top + 18, 5, 8, Tyre);
+    FillRect(car, Left + BodyWidth - 2, Top + 18, 5, 8, Tyre);
+    for (const int y : {Top + 5, Top + 7, Top + 9, Top + 19, Top + 21, Top + 23}) {
+        FillRect(car, Left - 2, y, 1, 1, 0x4A4652); // tread catching the light
+    }
+    // Side pods between the wheels, and the body narrowing to a pointed nose.
+    FillRect(car, Left + 1, Top + 12, BodyWidth - 2, 12, paint);
+    FillRect(car, Left + 1, Top + 12, 1, 12, Mix(paint, 0xFFFFFF, 0.4f));
+    FillRect(car, Left + BodyWidth - 2, Top + 12, 1, 12, Scale(paint, 0.72f));
+    for (int row = 1; row < 13; ++row) {
+        const int half = 2 + row / 3;
+        FillRect(car, cx - half, Top + row, 2 * half, 1, paint);
+        Plot(car, cx - half, Top + row, Mix(paint, 0xFFFFFF, 0.4f));
+    }
+    // Engine cover behind the cockpit.
+    FillRect(car, Left + 4, Top + 23, BodyWidth - 8, 4, paint);
+    // The stripe from nose to tail.
+    FillRect(car, cx - 1, Top + 1, 2, 10, accent);
+    FillRect(car, cx - 1, Top + 23, 2, 4, accent);
+    // Wings: the front one across the nose, the rear one with red end plates.
+    FillRect(car, Left - 3, Top, BodyWidth + 6, 2, accent);
+    FillRect(car, Left - 3, Top, BodyWidth + 6, 1, Mix(accent, 0xFFFFFF, 0.3f));
+    FillRect(car, Left - 2, Top + BodyLength - 2, BodyWidth + 4, 2, wing);
+    FillRect(car, Left - 2, Top + BodyLength - 2, BodyWidth + 4, 1, 0x5A5866);
+    FillRect(car, Left - 2, Top + BodyLength - 3, 1, 3, accent);
+    FillRect(car, Left + BodyWidth + 1, Top + BodyLength - 3, 1, 3, accent);
+    // The open cockpit with its two drivers and the roll hoop behind them.
+    FillRect(car, Left + 2, Top + 12, BodyWidth - 4, 10, 0x3A2A26);
+    FillRect(car, Left + 3, Top + 11, BodyWidth - 6, 1, GlassShine); // low windscreen
+    FillRect(car, Left + 3, Top + 21, BodyWidth - 6, 2, 0x9A9AA4);   // roll hoop
+    DrawSheepHead(car, Left + 4, Top + 15);
+    DrawSheepHead(car, Left + 11, Top + 15);
     Outline(car, pal::NearBlack);
     return car;
 }

@@ -28,10 +28,13 @@ constexpr Colour Water = 0x3C86CF;
 constexpr Colour WaterRipple = 0x6BAEE6;
 constexpr Colour WaterFoam = 0xC8E6F7;
 
-// Hills: the plateau, its lit and shaded slopes.
-constexpr Colour Hills = 0xA2A84E;
-constexpr Colour HillsLight = 0xC6C774;
-constexpr Colour HillsDark = 0x767A36;
+// Hills: the plateau of rough moss and scrub, its lit and shaded slopes, and the scrub
+// bushes on it. Darker and cooler than the grass, and far from the shore's sand, so that
+// a hill never reads as ground a car may cross.
+constexpr Colour Hills = 0x5E7A3A;
+constexpr Colour HillsLight = 0x8AA456;
+constexpr Colour HillsDark = 0x3E5426;
+constexpr Colour HillsScrub = 0x34502A;
 
 // Rocks: grey stone, its lit face, shadow and cracks.
 constexpr Colour Rocks = 0x8E8C88;

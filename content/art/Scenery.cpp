@@ -5,7 +5,8 @@
 // objects' shadows and that layer, and the mask is solid exactly where the layer is, so
 // what looks solid is solid. Every object stays at least ObjectMargin pixels inside the
 // tile, so two blocking tiles side by side leave a lane twice that wide between them,
-// enough for a car's circles of radius 7.
+// enough for a car's circles of radius 7; trees alone reach out to the tile's edges, with
+// their lane inside the tile (see TreeCrowns).
 #include "Art.h"
 
 #include <cmath>
@@ -24,13 +25,32 @@ constexpr int ShadowShift = 3;
 
 struct Blob {
     float X, Y, Rx, Ry;
+    float Shade = 1.0f; // brightness of a crown against the others, so trees differ
 };
 
+// Four clumps of crowns, one in each corner of the tile and reaching out to its edges, so
+// that the clumps of neighbouring tree tiles grow together into a wood. Each clump is a
+// big crown with smaller ones at its side, of different sizes from corner to corner, so a
+// wood shows no repeat of one bush. Between the clumps stays a winding ride a car's width
+// across and down the tile.
 const std::vector<Blob>& TreeCrowns() {
-    static const std::vector<Blob> crowns = {{23.0f, 24.0f, 11.5f, 11.5f},
-                                             {42.0f, 20.0f, 9.5f, 9.5f},
-                                             {20.0f, 43.0f, 9.0f, 9.0f},
-                                             {40.0f, 41.0f, 12.0f, 12.0f}};
+    static const std::vector<Blob> crowns = {
+        // top left: a big crown with two smaller ones beside it
+        {21.0f, 7.0f, 4.5f, 4.5f, 0.92f},
+        {7.0f, 20.0f, 5.0f, 5.0f, 1.05f},
+        {13.0f, 13.0f, 10.5f, 10.5f},
+        // top right: a young tree and a bush
+        {57.0f, 15.0f, 3.5f, 3.5f, 1.08f},
+        {50.0f, 8.0f, 5.5f, 5.5f, 0.9f},
+        // bottom left: a spreading pair
+        {6.0f, 47.0f, 3.5f, 3.5f, 0.95f},
+        {19.0f, 57.0f, 4.5f, 4.5f, 1.06f},
+        {10.0f, 54.0f, 6.5f, 6.5f, 0.88f},
+        // bottom right: a big crown with two smaller ones beside it
+        {44.0f, 57.0f, 4.0f, 4.0f, 0.94f},
+        {57.0f, 45.0f, 4.0f, 4.0f, 1.04f},
+        {51.5f, 51.5f, 9.5f, 9.5f, 0.97f},
+    };
     return crowns;
 }
 
@@ -64,7 +84,10 @@ void CastShadow(Image& tile, const Image& layer) {
         for (int x = 0; x < TileSize; ++x) {
             const int sx = x - ShadowShift;
             const int sy = y - ShadowShift;
-            if (Inside(layer, sx, sy) && layer.At(sx, sy) != pal::Transparent) {
+            // The outermost ring stays plain ground, so that a tile meets its neighbours
+            // as the plain ground tiles do.
+            const bool edge = x == 0 || y == 0 || x == TileSize - 1 || y == TileSize - 1;
+            if (!edge && Inside(layer, sx, sy) && layer.At(sx, sy) != pal::Transparent) {
                 tile.At(x, y) = Scale(ground.At(x, y), 0.68f);
             }
         }
@@ -91,10 +114,11 @@ Image MaskOf(const Image& layer) {
 // A crown of leaves: a dark rim, the body, lit clumps towards the light and a speckle of
 // leaf texture.
 void DrawCrown(Image& layer, const Blob& crown, std::uint32_t seed) {
-    FillDisc(layer, crown.X, crown.Y, crown.Rx, pal::CanopyDark);
-    FillDisc(layer, crown.X - 1.0f, crown.Y - 1.0f, crown.Rx - 1.5f, pal::Canopy);
+    FillDisc(layer, crown.X, crown.Y, crown.Rx, Scale(pal::CanopyDark, crown.Shade));
+    FillDisc(layer, crown.X - 1.0f, crown.Y - 1.0f, crown.Rx - 1.5f,
+             Scale(pal::Canopy, crown.Shade));
     FillDisc(layer, crown.X - crown.Rx * 0.3f, crown.Y - crown.Rx * 0.3f, crown.Rx * 0.5f,
-             pal::CanopyLight);
+             Scale(pal::CanopyLight, crown.Shade));
     const int r = static_cast<int>(crown.Rx);
     for (int y = -r; y <= r; ++y) {
         for (int x = -r; x <= r; ++x) {

@@ -190,6 +190,12 @@ Colour HillsOnGrassAt(const FieldSample& s, int x, int y) {
         if (s.Distance < 1.0f) {
             return Mix(pal::HillsDark, pal::NearBlack, 0.25f); // foot of the slope
         }
+        // The banks facing away from the light are deep and dark, so a hill stands up
+        // from the grass like a solid bank rather than lying on it like a field.
+        if (s.Lit < -0.2f && s.Distance < 9.0f + j) {
+            return s.Distance < 4.0f + j ? Mix(pal::HillsDark, pal::NearBlack, 0.12f)
+                                         : Mix(pal::Hills, pal::HillsDark, 0.7f);
+        }
         if (s.Distance < 3.0f + j) {
             return SlopeColour(s.Lit, Mix(pal::HillsLight, 0xFFFFE0, 0.25f),
                                Mix(pal::Hills, pal::HillsDark, 0.5f), pal::HillsDark);
@@ -201,8 +207,13 @@ Colour HillsOnGrassAt(const FieldSample& s, int x, int y) {
         }
         return HillsAt(x, y);
     }
-    if (s.Distance > -4.0f + j && s.Lit < -0.2f) {
-        return Mix(pal::GrassDark, pal::NearBlack, 0.15f); // shadow cast on the grass
+    // The shadow the bank casts on the grass below it: dark at its foot, lighter further
+    // out.
+    if (s.Lit < -0.2f && s.Distance > -3.0f + j) {
+        return Mix(pal::GrassDark, pal::NearBlack, 0.3f);
+    }
+    if (s.Lit < -0.1f && s.Distance > -7.0f + j) {
+        return Mix(GrassAt(x, y), pal::NearBlack, 0.18f);
     }
     return GrassAt(x, y);
 }
@@ -306,12 +317,58 @@ Colour GroundAt(const GroundTexture& g, int x, int y) {
 
 } // namespace
 
+namespace {
+
+// A few flowers on the grass, single pixels of white or pale yellow: so few, and so small,
+// that the eye takes them for a meadow rather than for a pattern repeating every tile.
+bool FlowerAt(int x, int y, Colour& flower) {
+    const std::uint32_t h = Hash(Wrap(x), Wrap(y), 311);
+    if (h % 10000 >= 7) {
+        return false;
+    }
+    flower = Mix(pal::Grass, (h & 0x100) != 0 ? 0xF4F0DC : 0xF2DC6A, 0.75f);
+    return true;
+}
+
+// Scrub on the hills: small dark bushes with a lit top, one at most in each 8-pixel cell,
+// set at a different place in every cell.
+bool ScrubAt(int x, int y, Colour& scrub) {
+    constexpr int Cell = 8;
+    const int cx = Wrap(x) / Cell;
+    const int cy = Wrap(y) / Cell;
+    const std::uint32_t h = Hash(cx, cy, 521);
+    if (h % 100 >= 45) {
+        return false;
+    }
+    const float bx = static_cast<float>(cx * Cell) + 2.0f + static_cast<float>((h >> 8) % 4);
+    const float by = static_cast<float>(cy * Cell) + 2.0f + static_cast<float>((h >> 12) % 4);
+    const float r = 1.2f + static_cast<float>((h >> 16) % 3) * 0.4f;
+    const float dx = static_cast<float>(Wrap(x)) - bx;
+    const float dy = static_cast<float>(Wrap(y)) - by;
+    if (dx * dx + dy * dy > r * r) {
+        return false;
+    }
+    scrub = dx + dy < -r * 0.6f ? Mix(pal::HillsScrub, pal::HillsLight, 0.35f) : pal::HillsScrub;
+    return true;
+}
+
+} // namespace
+
 Colour GrassAt(int x, int y) {
-    return GroundAt({pal::Grass, pal::GrassDark, pal::GrassLight, 301, 0.16f, 0.012f}, x, y);
+    Colour flower = 0;
+    if (FlowerAt(x, y, flower)) {
+        return flower;
+    }
+    // Soft shading only: a bolder mottle prints the tile's square over every field.
+    return GroundAt({pal::Grass, pal::GrassDark, pal::GrassLight, 301, 0.09f, 0.010f}, x, y);
 }
 
 Colour HillsAt(int x, int y) {
-    return GroundAt({pal::Hills, pal::HillsDark, pal::HillsLight, 501, 0.18f, 0.014f}, x, y);
+    Colour scrub = 0;
+    if (ScrubAt(x, y, scrub)) {
+        return scrub;
+    }
+    return GroundAt({pal::Hills, pal::HillsDark, pal::HillsLight, 501, 0.22f, 0.02f}, x, y);
 }
 
 Image DrawTransitionSheet(Transition transition) {

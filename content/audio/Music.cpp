@@ -33,8 +33,8 @@ constexpr const char* SynthGain = "0.4";
 // The music plays at a quarter of full volume through an 8-bit mixer, so it is made as
 // loud as it stands: the render is scaled until its peaks reach MusicDrive and the few
 // samples above LimitKnee are rounded off smoothly below full scale.
-constexpr double MusicDrive = 1.4;
-constexpr double LimitKnee = 0.65;
+constexpr double MusicDrive = 3.0;
+constexpr double LimitKnee = 0.5;
 
 // A fresh directory under the system's temporary directory, removed with everything in it.
 class TemporaryDirectory {

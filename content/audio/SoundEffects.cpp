@@ -94,7 +94,7 @@ constexpr std::size_t SweepFrames =
 constexpr std::size_t HoldFrames = SweepFrames + 26000;
 constexpr std::size_t EngineFrames = HoldFrames + 16000;
 // The harmonics reach up to about this frequency, whatever the revs.
-constexpr double EngineBandHz = 3600.0;
+constexpr double EngineBandHz = 4800.0;
 
 double EngineFrequency(std::size_t frame) {
     const double x = std::min(1.0, static_cast<double>(frame) / SweepFrames);
@@ -102,11 +102,13 @@ double EngineFrequency(std::size_t frame) {
     return IdleHz + (TopHz - IdleHz) * (0.8 * x + 0.2 * std::sqrt(x));
 }
 
-// The strength of harmonic k of a cycle at frequency f: falling with k, with a broad
-// exhaust resonance around 420 Hz that gives the tone its body.
+// The strength of harmonic k of a cycle at frequency f: falling slowly with k, with a
+// broad exhaust resonance around 420 Hz that gives the tone its body. The slow fall makes
+// each firing a narrow pulse with quiet between pulses, so the engine sits under the
+// music and the effects rather than droning over them.
 double EngineHarmonic(int k, double f) {
     const double resonance = (k * f - 420.0) / 260.0;
-    return (1.0 + 1.6 * std::exp(-resonance * resonance)) / std::pow(k, 1.05);
+    return (1.0 + 1.6 * std::exp(-resonance * resonance)) / std::pow(k, 0.5);
 }
 
 // One cycle of N frames. Every harmonic is a negative cosine, so all of them are at their
@@ -232,8 +234,9 @@ std::vector<std::int16_t> MakeCrash() {
     for (std::size_t i = frames - fade; i < frames; ++i) {
         signal[i] *= static_cast<double>(frames - i) / fade;
     }
+    // Driven hard into saturation: a crash has to cut through the engine at full revs.
     Normalise(signal, 1.0);
-    Saturate(signal, 1.8);
+    Saturate(signal, 4.0);
     Normalise(signal, 0.95);
     return ToPcm16(signal);
 }
@@ -286,8 +289,9 @@ std::vector<std::int16_t> MakeSkid() {
             0.78 + 0.14 * std::sin(7.0 * p + 0.5) + 0.08 * std::sin(17.0 * p + 2.0);
         signal[i] = swell * tone + 2.2 * hiss[i % Period];
     }
+    // The skid plays quietly in the mix, so it is squeezed almost flat to be heard there.
     Normalise(signal, 1.0);
-    Saturate(signal, 1.5);
+    Saturate(signal, 12.0);
     Normalise(signal, 0.95);
     // No fade-in: a restart jumps back to frame 0, which must match frame Period. After the
     // loop stretch the squeal dies away.
@@ -320,7 +324,8 @@ std::vector<std::int16_t> MakeHorn() {
         const double release = std::min(1.0, (Seconds(frames) - t) / 0.05);
         signal[i] = 0.5 * v * attack * release;
     }
-    Saturate(signal, 2.2);
+    // Like the skid, the horn plays quietly in the mix and is squeezed to be heard there.
+    Saturate(signal, 6.0);
     Normalise(signal, 0.95);
     return ToPcm16(signal);
 }

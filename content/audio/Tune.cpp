@@ -1,6 +1,8 @@
 // The score of "Tuftytrot" and its translation into a Standard MIDI File. The tune is a
 // fiddle tune in the old AABB shape: an eight-bar A part played twice, an eight-bar B
-// part played twice, over a boom-chick accompaniment.
+// part played twice, over a boom-chick accompaniment. It goes round three times: first
+// on the fiddle, then with the harmonica taking the lead, then with a breakdown to banjo,
+// bass and a low fiddle that builds back up to twin fiddles for the last B part.
 #include "audio/Tune.h"
 
 #include <algorithm>
@@ -26,11 +28,13 @@ constexpr int BanjoChannel = 1;
 constexpr int GuitarChannel = 2;
 constexpr int BassChannel = 3;
 constexpr int HarmonyChannel = 4;
+constexpr int HarmonicaChannel = 5;
 constexpr int DrumChannel = 9;
 constexpr int FiddleProgram = 110;
 constexpr int BanjoProgram = 105;
 constexpr int GuitarProgram = 25; // steel-string acoustic
 constexpr int BassProgram = 32;   // acoustic bass
+constexpr int HarmonicaProgram = 22;
 
 // Drum keys of the General MIDI percussion map.
 constexpr int Kick = 36;
@@ -75,7 +79,28 @@ std::vector<std::string> MelodyBars() {
 }
 
 std::string ChordBars() {
-    return std::string(ChordsA) + ChordsA + ChordsB + ChordsB;
+    const std::string round = std::string(ChordsA) + ChordsA + ChordsB + ChordsB;
+    std::string all;
+    for (int r = 0; r < TuneRounds; ++r) {
+        all += round;
+    }
+    return all;
+}
+
+// How a bar is arranged: which time round the tune it falls in, and where in the round.
+int RoundOf(int bar) {
+    return bar / TuneFormBars;
+}
+int BarInRound(int bar) {
+    return bar % TuneFormBars;
+}
+// The third round opens with a breakdown over the first A part and builds back up over
+// the second.
+bool Breakdown(int bar) {
+    return RoundOf(bar) == 2 && BarInRound(bar) < 8;
+}
+bool BuildUp(int bar) {
+    return RoundOf(bar) == 2 && BarInRound(bar) >= 8 && BarInRound(bar) < 16;
 }
 
 // The key number of a note name such as "f#5" or "bb4".
@@ -254,7 +279,7 @@ struct MelodyNote {
 
 // The melody bars read into notes; a held note may run across a bar line.
 std::vector<MelodyNote> MelodyNotes() {
-    const std::vector<std::string> bars = MelodyBars();
+    const std::vector<std::string> form = MelodyBars();
     std::vector<MelodyNote> notes;
     bool holding = false;
     auto finish = [&](int endTick) {
@@ -263,8 +288,8 @@ std::vector<MelodyNote> MelodyNotes() {
             holding = false;
         }
     };
-    for (std::size_t bar = 0; bar < bars.size(); ++bar) {
-        std::istringstream tokens(bars[bar]);
+    for (std::size_t bar = 0; bar < static_cast<std::size_t>(TuneBars); ++bar) {
+        std::istringstream tokens(form[bar % form.size()]);
         std::string token;
         int slot = 0;
         while (tokens >> token) {
@@ -279,7 +304,7 @@ std::vector<MelodyNote> MelodyNotes() {
             ++slot;
         }
         if (slot != 8) {
-            throw std::runtime_error("tune: bar " + std::to_string(bar + 1) +
+            throw std::runtime_error("tune: bar " + std::to_string(bar % form.size() + 1) +
                                      " of the melody does not have eight slots");
         }
     }
@@ -287,17 +312,30 @@ std::vector<MelodyNote> MelodyNotes() {
     return notes;
 }
 
-// The lead fiddle plays the tune throughout. The second fiddle joins for the repeat of
-// each part, a third under the tune, as twin fiddles do.
+// The lead fiddle plays the tune in the first and third rounds, the harmonica in the
+// second. In the breakdown the fiddle plays it softly an octave down. The second fiddle
+// joins for the repeat of each part, a third under the tune, as twin fiddles do, and for
+// the whole of the last B part.
 void WriteFiddles(Score& score, Humaniser& human) {
     for (const MelodyNote& note : MelodyNotes()) {
+        const int bar = note.Start / Bar;
         // Bowed notes are nearly legato; the first of a bar is leaned on.
         const bool downbeat = note.Start % Bar < Swing;
         const int length = note.Length * 9 / 10;
-        score.Note(FiddleChannel, note.Start + human.Vary(3), length, note.Key,
-                   92 + (downbeat ? 10 : 0) + human.Vary(5));
-        const bool repeat = (note.Start / Bar) % 16 >= 8;
-        if (repeat) {
+        const int accent = downbeat ? 10 : 0;
+        if (RoundOf(bar) == 1) {
+            score.Note(HarmonicaChannel, note.Start + human.Vary(3), length, note.Key,
+                       88 + accent + human.Vary(5));
+        } else if (Breakdown(bar)) {
+            score.Note(FiddleChannel, note.Start + human.Vary(3), length, note.Key - 12,
+                       74 + accent + human.Vary(5));
+        } else {
+            score.Note(FiddleChannel, note.Start + human.Vary(3), length, note.Key,
+                       92 + accent + human.Vary(5));
+        }
+        const bool repeat = BarInRound(bar) % 16 >= 8;
+        const bool finale = RoundOf(bar) == 2 && BarInRound(bar) >= 16;
+        if ((repeat || finale) && !Breakdown(bar)) {
             score.Note(HarmonyChannel, note.Start + human.Vary(4), length,
                        ScaleNoteBelow(note.Key, 2), 78 + (downbeat ? 8 : 0) + human.Vary(5));
         }
@@ -319,6 +357,9 @@ void WriteBanjo(Score& score, Humaniser& human, const std::string& chords) {
 
 void WriteGuitar(Score& score, Humaniser& human, const std::string& chords) {
     for (int bar = 0; bar < TuneBars; ++bar) {
+        if (Breakdown(bar)) {
+            continue;
+        }
         const Chord chord = ChordOf(chords[static_cast<std::size_t>(bar)]);
         // The chop on beats two and four, strummed down from the low string.
         for (const int beat : {1, 3}) {
@@ -360,15 +401,22 @@ void WriteBass(Score& score, Humaniser& human, const std::string& chords) {
 void WriteDrums(Score& score, Humaniser& human) {
     for (int bar = 0; bar < TuneBars; ++bar) {
         const int start = bar * Bar;
-        if (bar % 16 == 0) {
+        if (bar % 16 == 0 && !Breakdown(bar)) {
             score.Note(DrumChannel, start, 120, CrashCymbal, 64);
         }
+        // The breakdown keeps only the kick on the one and the side stick.
         for (const int beat : {0, 2}) {
-            score.Note(DrumChannel, start + beat * TicksPerQuarter, 120, Kick, 80 + human.Vary(4));
+            if (beat == 0 || !Breakdown(bar)) {
+                score.Note(DrumChannel, start + beat * TicksPerQuarter, 120, Kick,
+                           80 + human.Vary(4));
+            }
         }
         for (const int beat : {1, 3}) {
             score.Note(DrumChannel, start + beat * TicksPerQuarter, 120, SideStick,
-                       66 + human.Vary(5));
+                       (Breakdown(bar) ? 56 : 66) + human.Vary(5));
+        }
+        if (Breakdown(bar) && bar % 8 != 7) {
+            continue;
         }
         // Every eighth bar ends on a little snare fill into the next phrase.
         const bool fill = bar % 8 == 7;
@@ -378,8 +426,10 @@ void WriteDrums(Score& score, Humaniser& human) {
                            44 + 8 * (slot - 5) + human.Vary(3));
                 continue;
             }
+            // The hats come back in through the build-up, quiet at first.
+            const int softer = BuildUp(bar) ? 10 - 10 * (BarInRound(bar) - 8) / 8 : 0;
             score.Note(DrumChannel, SlotTick(bar, slot), 100, ClosedHat,
-                       (slot % 2 == 0 ? 46 : 32) + human.Vary(4));
+                       (slot % 2 == 0 ? 46 : 32) - softer + human.Vary(4));
         }
     }
 }
@@ -399,6 +449,7 @@ std::vector<std::uint8_t> BuildTuneMidi(double tailSeconds) {
     score.Setup(GuitarChannel, GuitarProgram, 116, 36, 36);
     score.Setup(BassChannel, BassProgram, 108, 64, 20);
     score.Setup(HarmonyChannel, FiddleProgram, 96, 80, 52);
+    score.Setup(HarmonicaChannel, HarmonicaProgram, 104, 58, 44);
     score.Setup(DrumChannel, 0, 118, 64, 30);
 
     Humaniser human;

@@ -8,10 +8,14 @@
 namespace content {
 
 // The tune is one pass of TuneBars bars of 4/4 at TuneMicrosPerQuarter; it is made to be
-// played round and round, the last bar leading back into the first.
-constexpr int TuneBars = 32;
+// played round and round, the last bar leading back into the first. A pass plays the
+// tune's 32 bars three times over, each time arranged differently, so that a race hears
+// three minutes before anything repeats.
+constexpr int TuneFormBars = 32;
+constexpr int TuneRounds = 3;
+constexpr int TuneBars = TuneFormBars * TuneRounds;
 constexpr std::int64_t TuneMicrosPerQuarter = 468750; // 128 beats a minute
-// One pass, in frames of the given rate (exact for 22050: 60 s).
+// One pass, in frames of the given rate (exact for 22050: 180 s).
 constexpr std::int64_t TunePassFrames(std::int64_t rate) {
     return TuneBars * 4 * TuneMicrosPerQuarter * rate / 1000000;
 }

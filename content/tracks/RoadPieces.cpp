@@ -55,6 +55,9 @@ constexpr RoadPiece Pieces[RoadSheetRows][RoadSheetColumns] = {
 // the surface.
 constexpr pal::Colour GritLight = 0x7A7A80;
 constexpr pal::Colour GritDark = 0x5E5E64;
+// The kerb stones on the outside of bends.
+constexpr pal::Colour KerbRed = 0xC8322A;
+constexpr pal::Colour KerbWhite = 0xEEEAE0;
 
 // Distances from the centre line, in pixels: the edge line lies just inside the
 // border of the surface.
@@ -187,11 +190,106 @@ bool InChequer(const RoadPiece& piece, const Vec& p, pal::Colour& colour) {
     return true;
 }
 
+// The two arms of a bend: a piece of two arms that do not run straight through. False for
+// straights, wedges and ends.
+bool BendArms(const RoadPiece& piece, int& first, int& second) {
+    first = -1;
+    second = -1;
+    for (int d = 0; d < 8; ++d) {
+        if ((piece.Arms & ArmBit(d)) == 0) {
+            continue;
+        }
+        if (first < 0) {
+            first = d;
+        } else if (second < 0) {
+            second = d;
+        } else {
+            return false;
+        }
+    }
+    return second >= 0 && (second - first) != 4;
+}
+
+// The side of an arm a point lies on: positive to its right, seen from the tile's centre.
+double SideOf(int arm, const Vec& p) {
+    return (p.X - 32.0) * -DirectionDy(arm) + (p.Y - 32.0) * DirectionDx(arm);
+}
+double AlongOf(int arm, const Vec& p) {
+    const double length = IsDiagonal(arm) ? std::sqrt(2.0) : 1.0;
+    return ((p.X - 32.0) * DirectionDx(arm) + (p.Y - 32.0) * DirectionDy(arm)) / length;
+}
+
+// Whether a point of a bend lies on the outside of the turn: across its nearer arm from
+// the other arm, or, round the joint at the centre, away from both arms.
+bool OutsideOfBend(int first, int second, const Vec& p) {
+    const double alongFirst = AlongOf(first, p);
+    const double alongSecond = AlongOf(second, p);
+    if (alongFirst <= 0.0 && alongSecond <= 0.0) {
+        return true;
+    }
+    const int arm = alongFirst > alongSecond ? first : second;
+    const int other = arm == first ? second : first;
+    const Vec otherTip{32.0 + DirectionDx(other), 32.0 + DirectionDy(other)};
+    return (SideOf(arm, p) > 0.0) != (SideOf(arm, otherTip) > 0.0);
+}
+
+// Red-and-white kerb stones on the outside edge of a bend, so that a corner shows as a
+// corner from well before it: stripes across the edge band, about five pixels each.
+bool InKerb(const RoadPiece& piece, const Nearest& nearest, const Vec& p, pal::Colour& colour) {
+    int first = 0;
+    int second = 0;
+    if (nearest.Distance < EdgeLineFrom - 1.5 || !BendArms(piece, first, second) ||
+        !OutsideOfBend(first, second, p)) {
+        return false;
+    }
+    const double stripe = std::floor((0.8 * p.X + 1.3 * p.Y) / 5.0);
+    colour = static_cast<std::int64_t>(stripe) % 2 == 0 ? KerbRed : KerbWhite;
+    return true;
+}
+
+// Chevrons painted on the outside lane of a bend, pointing into the turn: two arrowheads
+// on the line from the joint of the bend away from its inside.
+bool InChevron(const RoadPiece& piece, const Vec& p) {
+    int first = 0;
+    int second = 0;
+    if (!BendArms(piece, first, second)) {
+        return false;
+    }
+    // The inside of the turn, halfway between the arms.
+    double ix = DirectionDx(first) / (IsDiagonal(first) ? std::sqrt(2.0) : 1.0) +
+                DirectionDx(second) / (IsDiagonal(second) ? std::sqrt(2.0) : 1.0);
+    double iy = DirectionDy(first) / (IsDiagonal(first) ? std::sqrt(2.0) : 1.0) +
+                DirectionDy(second) / (IsDiagonal(second) ? std::sqrt(2.0) : 1.0);
+    const double size = std::hypot(ix, iy);
+    ix /= size;
+    iy /= size;
+    // Coordinates along the inside direction (towards it) and across it, from the centre.
+    const double along = (p.X - 32.0) * ix + (p.Y - 32.0) * iy;
+    const double across = std::fabs((p.X - 32.0) * -iy + (p.Y - 32.0) * ix);
+    if (across > 6.0) {
+        return false;
+    }
+    for (const double tip : {-4.0, -10.0}) {
+        const double behind = tip - along; // how far behind the tip, along the arrow
+        if (behind >= 0.0 && std::fabs(behind - 0.8 * across) < 1.1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 pal::Colour RoadColour(const RoadPiece& piece, const Nearest& nearest, const Vec& p, int x, int y,
                        int cell) {
     pal::Colour chequer = 0;
     if (InChequer(piece, p, chequer)) {
         return chequer;
+    }
+    pal::Colour kerb = 0;
+    if (InKerb(piece, nearest, p, kerb)) {
+        return kerb;
+    }
+    if (InChevron(piece, p)) {
+        return pal::RoadEdge;
     }
     if (nearest.Distance >= EdgeLineTo) {
         return pal::RoadDark;

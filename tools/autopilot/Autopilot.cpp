@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -107,7 +108,7 @@ void ApplyKeys(TCar& car, HeldKeys keys) {
 
 } // namespace
 
-TAutopilot::TAutopilot(TGameScreen& race) : Race(race) {}
+TAutopilot::TAutopilot(TGameScreen& race, THandicap handicap) : Race(race), Handicap(handicap) {}
 
 TAutopilot::Vec TAutopilot::Waypoint(std::int32_t i) const {
     const TWaypoint& w = Race.Waypoints[i];
@@ -195,7 +196,8 @@ double TAutopilot::TargetSpeed(const Progress& at) const {
             continue;
         }
         const double cornerSpeed =
-            std::max(CornerSpeedFloor, TopSpeed - (bend - StraightBend) * CornerSlowing);
+            std::max(CornerSpeedFloor,
+                     TopSpeed - (bend - StraightBend) * CornerSlowing * Handicap.CornerCaution);
         const double room = std::max(0.0, distance - 24.0);
         speed = std::min(speed, std::sqrt(cornerSpeed * cornerSpeed + 2.0 * Deceleration * room));
     }
@@ -377,10 +379,14 @@ TAutopilotResult TAutopilot::Run(std::int32_t maxTicks) {
               : Race.StartTicks;
     SetGameClock(FakeClock);
     TAutopilotResult result;
+    // Keys decided but not yet landed, oldest first.
+    std::deque<HeldKeys> late(static_cast<std::size_t>(std::max(0, Handicap.KeyDelayTicks)), 0);
     while (result.Ticks < maxTicks && Race.RaceState != StateFinished &&
            Race.RaceState != StateGameOver) {
         Now += TickMs;
-        Race.HandleKeys(Keys());
+        late.push_back(Keys());
+        Race.HandleKeys(late.front());
+        late.pop_front();
         const bool wasCrashed = Race.PlayerCar->Crashed;
         Race.Update();
         if (Race.PlayerCar->Crashed && !wasCrashed) {

@@ -23,9 +23,16 @@ struct TAutopilotResult {
     std::int32_t Crashes = 0; // contacts with terrain or traffic
 };
 
+// A weaker driver than the autopilot at its best, for setting time limits that a player
+// who is not perfect can still make: slower through bends, and slower to react.
+struct THandicap {
+    double CornerCaution = 1.0;     // times the speed the bends cost
+    std::int32_t KeyDelayTicks = 0; // ticks between seeing the race and the keys landing
+};
+
 class TAutopilot {
   public:
-    explicit TAutopilot(TGameScreen& race);
+    explicit TAutopilot(TGameScreen& race, THandicap handicap = {});
 
     // The keys for the coming tick, from the race as it stands.
     HeldKeys Keys();
@@ -61,6 +68,7 @@ class TAutopilot {
     Line ChooseLine() const;
 
     TGameScreen& Race;
+    THandicap Handicap;
     Progress Place;
     std::int32_t StuckTicks = 0;   // ticks spent standing while racing
     std::int32_t BackingTicks = 0; // ticks of backing out still to go

@@ -1,0 +1,122 @@
+// The race's sound as the player hears it: every sound's loudness in the mixer, with the
+// volume the race gives it, against the engine that plays under all of them, and the
+// mixed output of everything at once, captured with SDL's disk audio driver, free of
+// clipping.
+#include "race/ScreenGame.h"
+
+#include "menus/ScreenMenu.h"
+#include "support/TestSupport.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Loudness of signed 8-bit samples in dB below full scale, at a mixer volume of 0 to 128.
+double RmsDb(const Uint8* bytes, std::size_t length, int volume) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double v = static_cast<double>(static_cast<Sint8>(bytes[i])) / 128.0;
+        sum += v * v;
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(length));
+    return 20.0 * std::log10(rms) + 20.0 * std::log10(volume / 128.0);
+}
+
+double ChunkDb(const SoundSample& sample) {
+    return RmsDb(sample.Chunk->abuf, sample.Chunk->alen, sample.Chunk->volume);
+}
+
+// The engine as it sounds at top speed: the loop's window at that level.
+constexpr std::int32_t TopSpeedLevel = 315;
+
+class RaceMixTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        // The disk driver writes the mixed output to a file, buffer by buffer in real time.
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", Capture.c_str(), 1);
+        if (!OpenGameMixer()) {
+            GTEST_SKIP() << "no disk audio driver";
+        }
+        SelectedTrack = 1;
+        race = GetRaceScreen();
+        race->Load();
+        for (const SoundSample* s : {&race->Music, &race->EngineSound, &race->CrashSound,
+                                     &race->SkidSound, &race->HornSound}) {
+            ASSERT_NE(s->Chunk, nullptr);
+        }
+    }
+    void TearDown() override {
+        FreeRaceScreen();
+        CloseGameMixer();
+        std::filesystem::remove_all(CaptureDir);
+    }
+
+    TestWindow window;
+    ScopedCurrentDir data{DataDir()};
+    std::string CaptureDir = MakeTempDir("woolrun-mix");
+    std::string Capture = CaptureDir + "/mix.raw";
+    TGameScreen* race = nullptr;
+};
+
+TEST_F(RaceMixTest, EverySoundIsHeardOverTheEngine) {
+    race->InitEngineLoop();
+    race->SetEngineWindow(TopSpeedLevel);
+    const double engine =
+        RmsDb(race->EngineLoop.abuf, race->EngineLoop.alen, race->EngineLoop.volume);
+    const double engineFile = ChunkDb(race->EngineSound);
+    const double music = ChunkDb(race->Music);
+    const double crash = ChunkDb(race->CrashSound);
+    const double skid = ChunkDb(race->SkidSound);
+    const double horn = ChunkDb(race->HornSound);
+    std::printf("%-22s %8s %10s\n", "sound", "dBFS", "vs engine");
+    const auto row = [engine](const char* name, double db) {
+        std::printf("%-22s %8.1f %+10.1f\n", name, db, db - engine);
+    };
+    row("engine at top speed", engine);
+    row("engine, whole file", engineFile);
+    row("music", music);
+    row("crash", crash);
+    row("skid", skid);
+    row("horn", horn);
+
+    EXPECT_LE(std::fabs(music - engine), 3.0) << "music and engine apart";
+    EXPECT_GE(crash - engine, 3.0) << "a crash must stand out from the engine";
+    EXPECT_GE(skid - engine, -8.0) << "the skid is lost under the engine";
+    EXPECT_GE(horn - engine, -8.0) << "the horn is lost under the engine";
+}
+
+TEST_F(RaceMixTest, EverythingAtOnceDoesNotClip) {
+    race->Enter(); // music and the engine loop
+    race->SetEngineWindow(TopSpeedLevel);
+    for (const SoundSample* s : {&race->CrashSound, &race->SkidSound, &race->HornSound}) {
+        Mix_PlayChannelTimed(s->Channel, s->Chunk, -1, -1);
+    }
+    SDL_Delay(2500);
+    race->Leave();
+    CloseGameMixer();
+
+    std::ifstream in(Capture, std::ios::binary);
+    const std::vector<char> mixed{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(mixed.size(), 22050u * 2) << "less than a second was captured";
+    std::size_t clipped = 0;
+    for (const char c : mixed) {
+        const auto v = static_cast<Sint8>(c);
+        clipped += v == 127 || v == -128 ? 1 : 0;
+    }
+    std::printf("mixed %zu samples, %zu at full scale\n", mixed.size(), clipped);
+    EXPECT_EQ(clipped, 0u);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// Pictures of every shipped track as the player sees it: the car on the approach to three
+// of the route's bends (the first, one in the middle and the last), at cruising speed, so
+// that the zoom and the view ahead are the race's own. The frames go to the artefacts
+// directory for a look by eye; the test checks only that each frame shows more than one
+// kind of land, which a track made of plain grass would not.
+#include "race/ScreenGame.h"
+
+#include "menus/ScreenMenu.h"
+#include "support/TestSupport.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Waypoints at which the route turns: the heading leaving them differs from the one
+// arriving.
+std::vector<std::int32_t> Bends(const TGameScreen& race) {
+    std::vector<std::int32_t> bends;
+    for (std::int32_t i = 1; i + 1 < race.WaypointCount; ++i) {
+        if (race.Waypoints[i].Heading != race.Waypoints[i - 1].Heading) {
+            bends.push_back(i);
+        }
+    }
+    return bends;
+}
+
+// Puts the player a few tiles before the bend on its approach leg, facing along it.
+void PlaceBeforeBend(TGameScreen& race, std::int32_t bend) {
+    const TWaypoint& from = race.Waypoints[bend - 1];
+    const TWaypoint& at = race.Waypoints[bend];
+    const double dx = at.X - from.X;
+    const double dy = at.Y - from.Y;
+    const double length = std::hypot(dx, dy);
+    const double back = std::min(length, 160.0);
+    TCar& car = *race.PlayerCar;
+    car.X = static_cast<float>(at.X - dx / length * back);
+    car.Y = static_cast<float>(at.Y - dy / length * back);
+    car.Angle = static_cast<float>(from.Heading + 90);
+    car.Speed = 3.0f;
+    race.CameraAngle = car.Angle;
+}
+
+// Distinct colours of the world view, coarsely binned: a frame of one flat field has few.
+std::size_t ColourBins(const std::vector<std::uint8_t>& rgba) {
+    std::set<int> bins;
+    for (std::size_t i = 0; i < 800 * 470 * 4; i += 4 * 7) {
+        bins.insert((rgba[i] >> 4) << 8 | (rgba[i + 1] >> 4) << 4 | (rgba[i + 2] >> 4));
+    }
+    return bins.size();
+}
+
+class TrackShotsTest : public testing::Test {
+  protected:
+    void TearDown() override { FreeRaceScreen(); }
+
+    TestWindow window;
+    ScopedCurrentDir data{DataDir()};
+};
+
+TEST_F(TrackShotsTest, ShowsEveryTrackAtThreeBends) {
+    for (std::uint8_t track = 1; track <= 5; ++track) {
+        SelectedTrack = track;
+        TGameScreen& race = *GetRaceScreen();
+        race.Load();
+        race.RaceState = StateRacing;
+        const std::vector<std::int32_t> bends = Bends(race);
+        ASSERT_GE(bends.size(), 3u) << "track " << int(track);
+        const std::int32_t picks[3] = {bends.front(), bends[bends.size() / 2], bends.back()};
+        for (int shot = 0; shot < 3; ++shot) {
+            PlaceBeforeBend(race, picks[shot]);
+            // As the main loop does before every frame: the HUD leaves the transform moved.
+            glLoadIdentity();
+            glClear(GL_COLOR_BUFFER_BIT);
+            race.Draw();
+            window.SaveShot("track" + std::to_string(track) + "_" + std::to_string(shot + 1));
+            EXPECT_GT(ColourBins(window.Pixels()), 12u)
+                << "track " << int(track) << " shot " << shot + 1;
+        }
+        FreeRaceScreen();
+    }
+}
+
+} // namespace
