@@ -1,0 +1,18 @@
+# Included by the install step before anything is installed: adds to
+# WOOLRUN_CREATED_DIRS_FILE every directory of WOOLRUN_INSTALL_DIRS (and their parents)
+# that does not exist yet, so that uninstalling removes what installing made and no more.
+set(created)
+if(EXISTS "${WOOLRUN_CREATED_DIRS_FILE}")
+  file(STRINGS "${WOOLRUN_CREATED_DIRS_FILE}" created)
+endif()
+foreach(dir IN LISTS WOOLRUN_INSTALL_DIRS)
+  while(NOT dir STREQUAL "")
+    if(NOT EXISTS "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${dir}")
+      list(APPEND created "${CMAKE_INSTALL_PREFIX}/${dir}")
+    endif()
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES created)
+list(JOIN created "\n" text)
+file(WRITE "${WOOLRUN_CREATED_DIRS_FILE}" "${text}\n")

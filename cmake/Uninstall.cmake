@@ -1,0 +1,38 @@
+# Run as a script by the uninstall target: removes every installed file listed in the
+# install manifest, then the directories the installation created, once they are empty
+# (the deepest first). Directories that were there before, such as /usr/share/icons,
+# stay.
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (install first)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+set(dirs)
+foreach(file IN LISTS files)
+  set(path "$ENV{DESTDIR}${file}")
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    file(REMOVE "${path}")
+  endif()
+  get_filename_component(dir "${file}" DIRECTORY)
+  list(APPEND dirs "${dir}")
+endforeach()
+if(EXISTS "${CREATED}")
+  file(STRINGS "${CREATED}" created)
+  list(APPEND dirs ${created})
+endif()
+list(REMOVE_DUPLICATES dirs)
+# Longest paths first, so that a directory is looked at after everything inside it.
+list(SORT dirs)
+list(REVERSE dirs)
+foreach(dir IN LISTS dirs)
+  set(path "$ENV{DESTDIR}${dir}")
+  # Only directories that hold files of the game, or that the installation made.
+  list(FIND created "${dir}" made)
+  if(NOT dir MATCHES "/woolrun(/|$)" AND made EQUAL -1)
+    continue()
+  endif()
+  file(GLOB left "${path}/*" "${path}/.*")
+  if(IS_DIRECTORY "${path}" AND NOT left)
+    execute_process(COMMAND rmdir "${path}")
+  endif()
+endforeach()
+file(REMOVE "${MANIFEST}" "${CREATED}")
