@@ -79,7 +79,7 @@ install(DIRECTORY ${WOOLRUN_ICON_DIR}/hicolor DESTINATION share/icons)
 install(FILES ${WOOLRUN_PACKAGING}/${WOOLRUN_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${WOOLRUN_PACKAGING}/woolrun.6.gz DESTINATION share/man/man6)
 install(FILES ${WOOLRUN_PACKAGING}/copyright ${WOOLRUN_PACKAGING}/changelog.gz
-              ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+              ${CMAKE_SOURCE_DIR}/README.md
         DESTINATION ${WOOLRUN_INSTALL_DOC_DIR})
 
 # The desktop entry is made at install time, when the prefix is known.

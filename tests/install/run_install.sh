@@ -14,7 +14,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for path in games/woolrun lib/games/woolrun/woolrun share/games/woolrun/sprites/copyright.dat \
             share/applications/woolrun.desktop share/man/man6/woolrun.6.gz \
-            share/metainfo/io.github.woolrun.Woolrun.metainfo.xml share/doc/woolrun/LICENSE; do
+            share/metainfo/io.github.woolrun.Woolrun.metainfo.xml share/doc/woolrun/copyright; do
   [ -e "$prefix/$path" ] || fail "missing $path after install"
 done
 ls "$prefix"/share/icons/hicolor/*/apps/woolrun.png >/dev/null 2>&1 || fail "no icon installed"

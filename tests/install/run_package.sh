@@ -11,7 +11,7 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpac
   fail "cpack: $(cat "$work/cpack.log")"
 deb=$(ls "$work"/package/woolrun_*.deb)
 
-lintian --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 if grep -q '^E:' "$work/lintian.log"; then
   fail "lintian: $(cat "$work/lintian.log")"
 fi
