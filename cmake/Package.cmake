@@ -18,8 +18,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${WOOLRUN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Scaling and the dialogs are welcome, not needed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl1.2-compat, zenity | kdialog | x11-utils")
+# Welcome, not needed: the compatibility library scales the window; x11-utils tells the
+# launcher the desktop's size and shows errors with xmessage when there is no better
+# dialog program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsdl1.2-compat, x11-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zenity | kdialog")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The long description, below the summary line, as one paragraph.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Drive a car along a tile-built country track from the first flag to the last

@@ -3,7 +3,7 @@
 # install from this build share its install manifest, so they run one at a time.
 set(WOOLRUN_INSTALL_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/install)
 add_test(NAME install_launcher
-         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_install.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_install.sh ${CMAKE_BINARY_DIR})
 add_test(NAME launcher_table
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/launcher_table.sh ${CMAKE_BINARY_DIR})
 add_test(NAME package_deb

@@ -21,10 +21,10 @@ export HOME="$work/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME
 version=$(sed -n 's/^project(Woolrun VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 
-# expect_output ARGS... : runs the launcher with no display, keeps its output and code.
+# run ARGS...: runs the launcher with no display, keeping its output and exit code.
 run() {
   code=0
-  output=$(DISPLAY= "$launcher" "$@" 2>&1) || code=$?
+  output=$(DISPLAY='' "$launcher" "$@" 2>&1) || code=$?
 }
 run --help
 [ $code -eq 0 ] && grep -q -- '--scale N' <<<"$output" && grep -q -- '--fullscreen' <<<"$output" ||
@@ -37,6 +37,16 @@ run
 grep -q $'\e' <<<"$output" && fail "escape codes on the terminal"
 run --scale x
 [ $code -eq 1 ] && grep -q 'whole number' <<<"$output" || fail "--scale x: $code $output"
+
+# The run without a display seeded the settings. --fullscreen and --windowed change
+# only the full-screen line, in the player's file, keeping its other lines and line ends.
+settings="$HOME/.config/woolrun/settings.cfg"
+cmp -s "$settings" <(default_settings) || fail "settings not seeded: $(od -c "$settings")"
+printf 'sound=0\r\nFullScreen=0\r\nmusic=1\r\n' >"$settings"
+run --fullscreen
+cmp -s "$settings" <(printf 'sound=0\r\nfullscreen=1\r\nmusic=1\r\n') || fail "--fullscreen: $(od -c "$settings")"
+run --windowed
+cmp -s "$settings" <(printf 'sound=0\r\nfullscreen=0\r\nmusic=1\r\n') || fail "--windowed: $(od -c "$settings")"
 
 start_xvfb 2560x1600
 

@@ -5,7 +5,6 @@
 # prefix; then the renewal of the player's links, and uninstalling.
 set -euo pipefail
 build=$1
-source_dir=$2
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 prefix="$work/pre fix"
@@ -50,23 +49,27 @@ printf 'fullscreen=0\r\nsound=1\r\nmusic=0\r\n' >"$settings"
 cp "$settings" "$work/settings.before"
 touch "$prefix/share/games/woolrun/maps/extra.dat"
 rm "$prefix/share/games/woolrun/maps/5.dat"
-DISPLAY= "$prefix/games/woolrun" >/dev/null 2>&1 || true
+DISPLAY='' "$prefix/games/woolrun" >/dev/null 2>&1 || true
 [ -L "$user/maps/extra.dat" ] || fail "new installed file not linked"
 [ ! -e "$user/maps/5.dat" ] && [ ! -L "$user/maps/5.dat" ] || fail "stale link kept"
 cmp -s "$settings" "$work/settings.before" || fail "settings.cfg changed by the launcher"
 
 # Whatever settings.cfg is, the launcher leaves it: a link to a disk not mounted now, a
-# file of the player's own, a directory.
+# file of the player's own, a directory, a FIFO; also when asked to change the window
+# mode in it, which it does only in a regular file.
 mkdir "$work/kinds"
 ln -s "$work/not mounted/settings.cfg" "$work/kinds/dangling"
 printf 'fullscreen=1\r\n' >"$work/kinds/own"
 mkdir "$work/kinds/directory"
-for kind in dangling own directory; do
+mkfifo "$work/kinds/fifo"
+for kind in dangling own directory fifo; do
   rm -rf "${user:?}/settings.cfg"
   mv "$work/kinds/$kind" "$user/settings.cfg"
   stat -c '%F %s' "$user/settings.cfg" >"$work/kind.before"
   link_before=$(readlink "$user/settings.cfg" || true)
-  DISPLAY= "$prefix/games/woolrun" >/dev/null 2>&1 || true
+  code=0
+  DISPLAY='' timeout 20 "$prefix/games/woolrun" --fullscreen >/dev/null 2>&1 </dev/null || code=$?
+  [ $code -ne 124 ] || fail "the launcher hung on a $kind settings.cfg"
   [ -e "$user/settings.cfg" ] || [ -L "$user/settings.cfg" ] || fail "$kind settings.cfg removed"
   cmp -s <(stat -c '%F %s' "$user/settings.cfg") "$work/kind.before" || fail "$kind settings.cfg replaced"
   [ "$(readlink "$user/settings.cfg" || true)" = "$link_before" ] || fail "$kind link changed"
