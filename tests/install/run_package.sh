@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from this build, checks it with lintian (no error),
-# desktop-file-validate, appstreamcli and pngcheck, unpacks it into a scratch root,
-# starts the unpacked launcher under a private X server with a fresh home, quits through
-# the menu, and checks the player's settings file.
+# desktop-file-validate, appstreamcli and pngcheck, installs it with dpkg into a scratch
+# root, starts the installed launcher under a private X server with a fresh home, quits
+# through the menu, checks the player's settings file, and removes the package again.
 set -euo pipefail
 build=$1
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -18,8 +18,15 @@ fi
 dpkg-deb -f "$deb" Section | grep -qx games || fail "section"
 dpkg-deb -f "$deb" Recommends | grep -q libsdl1.2-compat || fail "compat library not recommended"
 
+# Installed by dpkg into a scratch root of its own, with an empty package database (so
+# the dependencies are not there, and dpkg is told to go on).
 root="$work/root"
-dpkg-deb -x "$deb" "$root"
+mkdir -p "$root"/var/lib/dpkg/{info,updates,triggers}
+touch "$root/var/lib/dpkg/status"
+scratch_dpkg() {
+  dpkg --root="$root" --force-not-root --force-script-chrootless --force-depends --log=/dev/null "$@"
+}
+scratch_dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
 [ -x "$root/usr/games/woolrun" ] || fail "no launcher in /usr/games"
 [ -f "$root/usr/share/games/woolrun/sprites/copyright.dat" ] || fail "no data in /usr/share/games"
 file "$root/usr/lib/games/woolrun/woolrun" | grep -q ', stripped' || fail "the game is not stripped"
@@ -48,5 +55,12 @@ settings="$HOME/.config/woolrun/settings.cfg"
 cmp -s "$settings" <(default_settings) || fail "settings after quitting: $(od -c "$settings")"
 [ "$(readlink "$HOME/.local/share/woolrun/settings.cfg")" = "$settings" ] ||
   fail "settings.cfg not linked into the player's data directory"
+
+# Removing the package leaves nothing but dpkg's own database; the player's files stay.
+scratch_dpkg -P woolrun >"$work/dpkg.log" 2>&1 || fail "dpkg -P: $(cat "$work/dpkg.log")"
+left=$(cd "$root" && find . -mindepth 1 -not -path './var' -not -path './var/lib' \
+       -not -path './var/lib/dpkg*')
+[ -z "$left" ] || fail "left after removing the package: $left"
+[ -f "$settings" ] || fail "removing the package removed the player's settings"
 
 echo "package test passed"
