@@ -4,7 +4,7 @@
 #   options           compat library   expected
 #   --help, --version                  their text, exit 0, no game started
 #   (no display)                       a plain message, exit 1
-#   --scale 2         installed        a 1600 x 1200 window
+#   --scale 2         installed        a 1600 x 1200 window, pixels doubled
 #   (default)         installed        1600 x 1200: the largest factor that fits
 #   --scale 1         installed        the classic 800 x 600 window
 #   --scale 2         missing          800 x 600 and the hint how to get scaling
@@ -57,8 +57,11 @@ window_size() {
   game_pid=$!
   local window
   window=$(wait_window) || fail "no window for $*: $(cat "$work/game.log")"
-  sleep 0.5
-  xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+  sleep 3 # into the intro's pictures
+  local size
+  size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  import -window root -crop "$size+0+0" +repage "$work/shot.png"
+  echo "$size"
   kill -TERM "$game_pid"
   local code=0
   wait "$game_pid" || code=$?
@@ -70,6 +73,13 @@ compat=$(sed -n "s/^readonly compat_dir='\(.*\)'$/\1/p" "$launcher")
 [ -e "$compat/libSDL-1.2.so.0" ] || fail "libsdl1.2-compat is not installed in $compat"
 size=$(window_size --scale 2)
 [ "$size" = 1600x1200 ] || fail "--scale 2 with the compat library: $size"
+# Nearest-neighbour scaling: every pixel of the picture is a 2 x 2 block, so halving and
+# doubling it by sampling gives the same image; a smoothing filter would not.
+[ "$(convert "$work/shot.png" -format '%[fx:standard_deviation>0.01]' info:)" = 1 ] ||
+  fail "--scale 2 showed a flat picture"
+convert "$work/shot.png" -sample 50% -sample 200% "$work/resampled.png"
+difference=$(compare -metric AE "$work/shot.png" "$work/resampled.png" null: 2>&1 || true)
+[ "$difference" = 0 ] || fail "--scale 2 is not nearest-neighbour: $difference pixels differ"
 size=$(window_size)
 [ "$size" = 1600x1200 ] || fail "default scale on 2560 x 1600: $size"
 size=$(window_size --scale 1)
