@@ -1,7 +1,7 @@
 # Run as a script by the uninstall target: removes every installed file listed in the
 # install manifest, then the directories the installation created, once they are empty
 # (the deepest first). Directories that were there before, such as /usr/share/icons,
-# stay.
+# stay; the game's own directories count as made by the installation.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (install first)")
 endif()
@@ -25,9 +25,16 @@ list(SORT dirs)
 list(REVERSE dirs)
 foreach(dir IN LISTS dirs)
   set(path "$ENV{DESTDIR}${dir}")
-  # Only directories that hold files of the game, or that the installation made.
-  list(FIND created "${dir}" made)
-  if(NOT dir MATCHES "/woolrun(/|$)" AND made EQUAL -1)
+  # Only directories that the installation made, or that lie inside one of them.
+  set(made FALSE)
+  foreach(own IN LISTS created)
+    string(FIND "${dir}/" "${own}/" at)
+    if(at EQUAL 0)
+      set(made TRUE)
+      break()
+    endif()
+  endforeach()
+  if(NOT made)
     continue()
   endif()
   file(GLOB left "${path}/*" "${path}/.*")

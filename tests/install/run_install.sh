@@ -9,6 +9,9 @@ build=$1
 
 prefix="$work/pre fix"
 export XDG_DATA_HOME="$work/xdg data" XDG_CONFIG_HOME="$work/xdg config"
+# A directory that was there before, with a file of another program: both stay.
+mkdir -p "$prefix/share/icons/hicolor/48x48/apps"
+touch "$prefix/share/icons/hicolor/48x48/apps/other.png"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for path in games/woolrun lib/games/woolrun/woolrun share/games/woolrun/sprites/copyright.dat \
@@ -85,14 +88,16 @@ message=$("$prefix/games/woolrun" 2>&1) || code=$?
 echo "$message" | grep -q 'missing' || fail "missing data message: $message"
 mv "$work/data.moved" "$prefix/share/games/woolrun"
 
-# Uninstalling removes every installed file and every directory the install made; the
-# prefix itself was made by the install too. The player's files stay.
+# Uninstalling removes every installed file and every directory the install made; what
+# was there before and the player's files stay.
 rm "$prefix/share/games/woolrun/maps/extra.dat"
+# Installed again over itself first: the second install must not forget what the first
+# one made.
+cmake --install "$build" --prefix "$prefix" >/dev/null
 cmake --build "$build" --target uninstall >/dev/null || fail "uninstall failed"
-left=$(find "$work" -path "$work/xdg*" -prune -o -path "$work/kinds*" -prune -o -print |
-       grep -vxF -e "$work" -e "$work/displayfd" -e "$work/game.log" -e "$work/settings.before" \
-                 -e "$work/kind.before" || true)
-[ -z "$left" ] || fail "left after uninstall: $left"
+left=$(cd "$prefix" && find . | sort | tr '\n' ' ')
+[ "$left" = ". ./share ./share/icons ./share/icons/hicolor ./share/icons/hicolor/48x48 ./share/icons/hicolor/48x48/apps ./share/icons/hicolor/48x48/apps/other.png " ] ||
+  fail "left after uninstall: $left"
 [ -f "$settings" ] || fail "uninstall removed the player's settings"
 
 echo "install test passed"
