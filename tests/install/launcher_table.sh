@@ -7,6 +7,7 @@
 #   --scale 2         installed        a 1600 x 1200 window, pixels doubled
 #   (default)         installed        1600 x 1200: the largest factor that fits
 #   --scale 1         installed        the classic 800 x 600 window
+#   --fullscreen      installed        no window manager: the classic library's picture
 #   --scale 2         missing          800 x 600 and the hint how to get scaling
 #   --scale x                          a message, exit 1
 # and a game that fails with no terminal: the dialog program called with its message.
@@ -50,18 +51,22 @@ cmp -s "$settings" <(printf 'sound=0\r\nfullscreen=0\r\nmusic=1\r\n') || fail "-
 
 start_xvfb 2560x1600
 
-# window_size ARGS... : starts the launcher, prints the window's size, ends the game
-# with SIGTERM through the launcher, which must pass it on (the game then exits 0).
+# window_size ARGS... : starts the launcher, prints the window's size, keeps pictures of
+# the screen (screen.png) and of the window (shot.png), ends the game with SIGTERM
+# through the launcher, which must pass it on (the game then exits 0).
 window_size() {
   "$launcher" "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
   local window
   window=$(wait_window) || fail "no window for $*: $(cat "$work/game.log")"
   sleep 3 # into the intro's pictures
-  local size
-  size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-  import -window root -crop "$size+0+0" +repage "$work/shot.png"
-  echo "$size"
+  local geometry
+  geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ {x=$4}
+    /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2} /Height:/ {h=$2}
+    END {print w "x" h "+" x "+" y}')
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "$geometry" +repage "$work/shot.png"
+  echo "${geometry%%+*}"
   kill -TERM "$game_pid"
   local code=0
   wait "$game_pid" || code=$?
@@ -84,6 +89,14 @@ size=$(window_size)
 [ "$size" = 1600x1200 ] || fail "default scale on 2560 x 1600: $size"
 size=$(window_size --scale 1)
 [ "$size" = 800x600 ] || fail "--scale 1: $size"
+
+# Full screen with no window manager (as here) goes through the classic library, whose
+# picture is right; the compatibility library's would be black.
+run --fullscreen
+window_size >/dev/null
+[ "$(convert "$work/screen.png" -format '%[fx:standard_deviation>0.005]' info:)" = 1 ] ||
+  fail "full screen without a window manager showed a flat picture"
+run --windowed
 
 # Without the compatibility library (the installed copy pointed elsewhere).
 sed -i "s|^readonly compat_dir=.*|readonly compat_dir='$work/no-compat'|" "$launcher"
