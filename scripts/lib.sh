@@ -4,16 +4,25 @@
 WOOLRUN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 
-# What building the game and its data needs.
+# What building and playing the game needs (scripts/play): the compiler, the libraries
+# and the synthesizer with the soundfont that render the music.
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
-  libglu1-mesa-dev libgtest-dev libbenchmark-dev fluidsynth timgm6mb-soundfont)
-# What running the tests needs on top: a virtual X server with software OpenGL, input and
-# screenshot tools, clang for the sanitizer build and the fuzzers, and clang-format and
-# clang-tidy for the style stage.
-WOOLRUN_TEST_PACKAGES=(xvfb libgl1-mesa-dri xdotool imagemagick x11-utils clang
-  libclang-rt-14-dev clang-format clang-tidy)
+  libglu1-mesa-dev fluidsynth timgm6mb-soundfont)
+# What making the Debian package needs on top (scripts/package): optipng recompresses the
+# icons, dpkg-dev finds the package's dependencies.
+WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev fakeroot file)
+# What running the tests needs on top: GoogleTest, a virtual X server with software
+# OpenGL, input and screenshot tools, clang for the sanitizer build and the fuzzers,
+# clang-format and clang-tidy for the style stage, and the tools that check the package,
+# its desktop entry, metadata and icons, with the SDL 1.2 compatibility library the
+# launcher scales the window through.
+WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11-utils clang
+  libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}" lintian
+  appstream desktop-file-utils pngcheck libsdl1.2-compat)
 
-# Installs every named package that is not installed yet, with sudo when not root.
+# Installs every named package that is not installed yet: as root, or through sudo when
+# it can ask for a password. When it cannot install them, it says which packages are
+# missing and the exact command that installs them, and exits 1.
 ensure_packages() {
   local missing=()
   local package
@@ -23,11 +32,30 @@ ensure_packages() {
     fi
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
   local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+    if ! command -v sudo >/dev/null || { [ ! -t 0 ] && ! sudo -n true 2>/dev/null; }; then
+      cannot_install "${missing[@]}"
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  if ! "${sudo[@]}" apt-get update -qq ||
+     ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+       "${missing[@]}"; then
+    cannot_install "${missing[@]}"
+  fi
+}
+
+cannot_install() {
+  local command="apt-get install $*"
+  [ "$(id -u)" -ne 0 ] && command="sudo $command"
+  {
+    echo "These packages are needed and not installed: $*"
+    echo "Install them (as root, or as a user allowed to use sudo) with:"
+    echo "  $command"
+  } >&2
+  exit 1
 }
 
 # Configures and builds the game, its data, tests and benchmarks into $WOOLRUN_BUILD.

@@ -1,4 +1,14 @@
-# Installs into a temporary prefix and plays through the launcher (needs Xvfb, xdotool).
+# Installing, the launcher, the Debian package and scripts/play (need Xvfb, xdotool and,
+# for the package, the tools of WOOLRUN_TEST_PACKAGES in scripts/lib.sh). The tests that
+# install from this build share its install manifest, so they run one at a time.
+set(WOOLRUN_INSTALL_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/install)
 add_test(NAME install_launcher
-         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/install/run_install.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(install_launcher PROPERTIES TIMEOUT 180)
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_install.sh ${CMAKE_BINARY_DIR})
+add_test(NAME launcher_table
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/launcher_table.sh ${CMAKE_BINARY_DIR})
+add_test(NAME package_deb
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_package.sh ${CMAKE_BINARY_DIR})
+add_test(NAME play_missing_package
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/play_missing.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(install_launcher launcher_table package_deb PROPERTIES
+                     TIMEOUT 300 RESOURCE_LOCK woolrun_install_manifest)
