@@ -95,14 +95,20 @@ float SelectorRock(std::uint8_t tick) {
     return static_cast<float>(4.0 * std::sin(5.0 * tick * Pi / 128.0));
 }
 
+namespace {
+// The one owner of the menu screen that GetMenuScreen makes.
+ScreenOwner<TMenuScreen> MenuScreenOwner;
+} // namespace
+
 TMenuScreen* GetMenuScreen() {
     if (MenuScreen == nullptr) {
-        // Normally the story makes and owns the menu; this one only exists when the race is
-        // reached some other way (as in tests), and lives to the end of the process.
-        static ScreenOwner<TMenuScreen> made;
-        made.reset(new TMenuScreen);
+        MenuScreenOwner.reset(new TMenuScreen);
     }
     return MenuScreen;
+}
+
+void FreeMenuScreen() {
+    MenuScreenOwner.reset();
 }
 
 // ---------------------------------------------------------------------------------------
