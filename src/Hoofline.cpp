@@ -50,6 +50,7 @@ int RunProgram() {
         // Declared after the game, so the screens go first: they may still reach Game.
         const ScreenOwner<TIntroScreen> intro(new TIntroScreen());
         result = game.Instance.RunGame(intro.get());
+        // The menu belongs to its own unit, not to the intro; it too goes before the game.
         FreeMenuScreen();
     }
     if (result != 0) {

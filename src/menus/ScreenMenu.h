@@ -53,7 +53,8 @@ class TGameMenus : public TMenus {
 };
 
 // The hub of the game: it shows the menu, animates its artwork and feeds the game keys to
-// the menu engine. Created by the story's hand-over, it lives to the end of the process.
+// the menu engine. Made by GetMenuScreen at the story's hand-over, it lives until the game
+// has ended.
 class TMenuScreen : public TScreen {
   public:
     TMenuScreen(); // stores itself in MenuScreen
