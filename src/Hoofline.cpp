@@ -2,6 +2,7 @@
 // the game, and reports any error that ends it.
 #include "common/DataKeys.h"
 #include "framework/Framework.h"
+#include "menus/ScreenMenu.h"
 #include "screens/ScreenIntro.h"
 
 #include <cstdio>
@@ -49,6 +50,8 @@ int RunProgram() {
         // Declared after the game, so the screens go first: they may still reach Game.
         const ScreenOwner<TIntroScreen> intro(new TIntroScreen());
         result = game.Instance.RunGame(intro.get());
+        // The menu belongs to its own unit, not to the intro; it too goes before the game.
+        FreeMenuScreen();
     }
     if (result != 0) {
         throw EGameError(RunGameFailure(result));

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,9 +114,15 @@ TEST(CarTest, CirclesLieSevenPixelsAheadAndBehind) {
         float Angle;
         std::int32_t FrontX, FrontY, RearX, RearY;
     };
+    // Every multiple of 30 and of 45 degrees, worked from exact sines: 7 sin 30 is exactly
+    // 3.5, which goes to the even 4, so the circles stay mirror images of each other.
     const Case cases[] = {
-        {0.0f, 0, -7, 0, 7},   {90.0f, 7, 0, -7, 0},   {180.0f, 0, 7, 0, -7}, {270.0f, -7, 0, 7, 0},
-        {45.0f, 5, -5, -5, 5}, {135.0f, 5, 5, -5, -5}, {360.0f, 0, -7, 0, 7},
+        {0.0f, 0, -7, 0, 7},    {30.0f, 4, -6, -4, 6},  {45.0f, 5, -5, -5, 5},
+        {60.0f, 6, -4, -6, 4},  {90.0f, 7, 0, -7, 0},   {120.0f, 6, 4, -6, -4},
+        {135.0f, 5, 5, -5, -5}, {150.0f, 4, 6, -4, -6}, {180.0f, 0, 7, 0, -7},
+        {210.0f, -4, 6, 4, -6}, {225.0f, -5, 5, 5, -5}, {240.0f, -6, 4, 6, -4},
+        {270.0f, -7, 0, 7, 0},  {300.0f, -6, -4, 6, 4}, {315.0f, -5, -5, 5, 5},
+        {330.0f, -4, -6, 4, 6}, {360.0f, 0, -7, 0, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Angle);
@@ -125,6 +133,37 @@ TEST(CarTest, CirclesLieSevenPixelsAheadAndBehind) {
         EXPECT_EQ(car.FrontY, c.FrontY);
         EXPECT_EQ(car.RearX, c.RearX);
         EXPECT_EQ(car.RearY, c.RearY);
+    }
+}
+
+TEST(CarTest, AnAngleFarOutOrNotFiniteStillEndsItsMove) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float Angle;
+        float Expect; // NaN: the angle stays NaN
+    };
+    const Case cases[] = {
+        {inf, inf},
+        {-inf, -inf},
+        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()},
+        // Too large for 360 to change it: folded within one turn.
+        {1e30f, std::fmod(1e30f, 360.0f)},
+        {-1e30f, 360.0f + std::fmod(-1e30f, 360.0f)},
+        // Twenty turns out folds exactly, as turn after turn would.
+        {7200.5f, 0.5f},
+        {-7199.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Angle);
+        TCar car(16, 28);
+        car.Speed = 1.0f;
+        car.Angle = c.Angle;
+        car.Move();
+        if (std::isnan(c.Expect)) {
+            EXPECT_TRUE(std::isnan(car.Angle));
+        } else {
+            EXPECT_EQ(car.Angle, c.Expect);
+        }
     }
 }
 

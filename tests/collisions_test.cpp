@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -232,6 +233,34 @@ TEST_F(CollisionsTest, CellsOutsideTheirSheetOrMaskAreSolidAndOffRoad) {
     Screen->RoadsMask = Sprite{};
     EXPECT_FALSE(Screen->IsDrivable(5, 5));
     EXPECT_FALSE(Screen->IsRoad(5, 5));
+}
+
+TEST_F(CollisionsTest, AMaskIsReadThroughItsOwnPixelFormat) {
+    OpenCountry();
+    // Alpha in the low byte of the pixel value, red in the high one: on this machine byte
+    // 3 of a pixel holds its red, not its alpha.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(0, 256, 256, 32, 0xFF000000, 0xFF0000, 0xFF00, 0xFF);
+    ASSERT_NE(surface, nullptr);
+    Surfaces.push_back(surface);
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    const std::uint32_t white = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
+    const std::uint32_t clear = SDL_MapRGBA(surface->format, 255, 255, 255, 0);
+    for (int i = 0; i < 256 * 256; ++i) {
+        pixels[i] = white;
+    }
+    pixels[10 * surface->pitch / 4 + 3] = clear;
+    Screen->GrassOnWaterMask = {0, 256, 256, surface};
+    EXPECT_FALSE(Screen->IsDrivable(3.0f, 10.0f));
+    EXPECT_TRUE(Screen->IsDrivable(4.0f, 10.0f));
+
+    // A 32-bit surface without alpha says nothing is free.
+    SDL_Surface* opaque = SDL_CreateRGBSurface(0, 256, 256, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    ASSERT_NE(opaque, nullptr);
+    Surfaces.push_back(opaque);
+    std::memset(opaque->pixels, 0xFF, static_cast<std::size_t>(opaque->pitch) * 256);
+    Screen->GrassOnWaterMask = {0, 256, 256, opaque};
+    EXPECT_FALSE(Screen->IsDrivable(4.0f, 10.0f));
 }
 
 TEST_F(CollisionsTest, CircleTestsStopAtTheFirstFailingPoint) {

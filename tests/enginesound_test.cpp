@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineWindowTest,
                              WindowCase{"huge level", 10000, {8003, 9990}, 2147483647, 8003, 1987},
                              // A window without any seam byte is looped as it is.
                              WindowCase{"no seam", 10000, {}, 2, 1100, 2000},
-                             // A seam only at the start: the end stays where the window ends.
+                             // A seam only at the start: the end stays where the window ends,
+                             // since trimming to it would leave an empty loop.
                              WindowCase{"one seam", 10000, {10}, 0, 10, 1990},
                              // Shorter than one window: the whole sample, seams or not.
                              WindowCase{"short sample", 1500, {7, 700}, 0, 0, 1500},

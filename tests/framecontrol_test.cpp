@@ -61,6 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"RateNegative", -5, 0, {{66, 2, 0, 15}}}),
     [](const testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.Name); });
 
+TEST(FrameController, AClockSteppedFarBackCountsNothingAndKeepsItsState) {
+    Now = 5000;
+    TFrameController frames(60, FakeClock);
+    frames.Start();
+    Now += 20;
+    ASSERT_EQ(frames.TicksDue(), 1);
+    ASSERT_EQ(frames.Remainder, 4);
+    // About 24.8 days back, elapsed is at or near the most negative 32-bit value, and the
+    // time since the last call, 4 ms less, lies below it.
+    for (const std::uint32_t back : {0x80000000u, 0x7FFFFFFFu, 0x7FFFFFFDu}) {
+        SCOPED_TRACE(back);
+        Now = frames.LastTime - back;
+        EXPECT_EQ(frames.TicksDue(), 0);
+        EXPECT_EQ(frames.Remainder, 4);
+        EXPECT_EQ(frames.LastTime, 5016u);
+        EXPECT_EQ(frames.MeasuredRate, 50);
+    }
+}
+
 TEST(FrameController, FallbackRateAndTickLength) {
     const TFrameController zero(0, FakeClock);
     EXPECT_EQ(zero.Rate, 30);

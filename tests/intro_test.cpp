@@ -1,5 +1,6 @@
 // The intro's timeline: stage lengths and the wrap, the sounds of stage 4, the car's path
 // and spin, the title's drop, and which keys lead on to the story.
+#include "menus/ScreenMenu.h"
 #include "screens/ScreenIntro.h"
 #include "screens/ScreenStory.h"
 #include "support/TestSupport.h"
@@ -134,6 +135,37 @@ TEST(IntroKeys, AKeyFromStageTwoOnShowsTheStory) {
         ASSERT_NE(story, nullptr);
         EXPECT_TRUE(story->Loaded);
         EXPECT_EQ(story->Tick, 0);
+    }
+    Game = nullptr;
+}
+
+TEST(IntroKeys, ASecondKeyKeepsTheStoryAndTheMenuItHandedOverTo) {
+    TGame game;
+    Game = &game;
+    {
+        TestWindow window;
+        ScopedCurrentDir inData(DataDir());
+        TIntroScreen intro;
+        game.SetScreen(&intro);
+        RunTicks(intro, StageTicks[0] + StageTicks[1]);
+        intro.KeyPressed(KeySpace);
+        auto* const story = dynamic_cast<TStoryScreen*>(game.CurrentScreen);
+        ASSERT_NE(story, nullptr);
+        story->Update();
+        story->KeyPressed(KeySpace);
+        TMenuScreen* const menu = MenuScreen;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(game.CurrentScreen, menu);
+
+        // A stray key for the intro after the hand-over: the story is shown again, the same
+        // one with its own tick, and the menu stays as it was.
+        intro.KeyPressed(KeyReturn);
+        EXPECT_EQ(game.CurrentScreen, story);
+        EXPECT_EQ(story->Tick, 1);
+        EXPECT_EQ(MenuScreen, menu);
+        EXPECT_TRUE(menu->Loaded);
+        game.CurrentScreen = nullptr;
+        FreeMenuScreen();
     }
     Game = nullptr;
 }

@@ -324,18 +324,31 @@ TEST_F(MenuWindowTest, DrawingTheTrackListLoadsThePreviewOfTheSelection) {
     EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
 }
 
-TEST_F(MenuWindowTest, AnEmptyPreviewFileLeavesTheOldPreviewOnShow) {
-    const std::uint32_t texture = Screen->Preview.Texture;
-    ASSERT_NE(texture, 0u);
+TEST_F(MenuWindowTest, AMissingOrEmptyPreviewShowsNoneAndTheFrameGoesOn) {
+    ASSERT_NE(Screen->Preview.Texture, 0u);
+    // Track 4's preview is an empty file, track 5's is missing.
     const std::string dir = MakeTempDir("woolrun-preview");
     WriteFileBytes(dir + "/maps/4.dat", {});
-    {
-        ScopedCurrentDir inEmpty(dir);
-        Screen->LoadTrackPreview(4);
+    Keys({KeyReturn});
+    ASSERT_EQ(Shown(), "Start");
+    for (const int track : {4, 5}) {
+        SCOPED_TRACE(track);
+        // The preview is loaded while the frame is drawn, from where the files are.
+        Menus().Current = Menus().Root->Item(1)->Item(track);
+        std::vector<std::uint8_t> frame;
+        {
+            ScopedCurrentDir inOther(dir);
+            frame = Frame("menu_no_preview_" + std::to_string(track));
+        }
+        EXPECT_EQ(SelectedTrack, track);
+        EXPECT_EQ(Screen->Preview.Texture, 0u);
+        EXPECT_EQ(Screen->Preview.Width, 0);
+        // Nothing where the preview turns, not the last track's map; the track's name
+        // below it and the caption above the line, drawn after it, are there.
+        EXPECT_EQ(LitSpan(frame, 330, 470, 290, 410).first, -1);
+        EXPECT_NE(LitSpan(frame, 300, 500, 454, 467).first, -1);
+        EXPECT_NE(LitSpan(frame, 300, 500, 214, 227).first, -1);
     }
-    EXPECT_EQ(SelectedTrack, 4);
-    EXPECT_EQ(Screen->Preview.Texture, texture);
-    EXPECT_GT(Screen->Preview.Width, 0);
 }
 
 TEST_F(MenuWindowTest, PageLinesStandWhereTheyBelong) {

@@ -135,7 +135,7 @@ TEST(MenuSystem, NavigationIsFoundByIdentityNotCaption) {
     EXPECT_EQ(menus.Current, twin);
 }
 
-TEST(MenuSystem, AddItemFillsSlotsInOrderAndRefusesAnEleventh) {
+TEST(MenuSystem, AddItemFillsSlotsInOrderAndLinksNoEleventh) {
     TMenu parent(nullptr, "parent");
     for (int slot = 1; slot <= MenuSlots; ++slot) {
         TMenu* const child = parent.AddItem("item", slot == 3 ? 1 : 0);
@@ -149,9 +149,14 @@ TEST(MenuSystem, AddItemFillsSlotsInOrderAndRefusesAnEleventh) {
     for (int slot = 1; slot <= MenuSlots; ++slot) {
         before.push_back(parent.Item(slot));
     }
-    EXPECT_EQ(parent.AddItem("eleventh", 0), nullptr);
+    // A builder that chains on the refused item follows no null and changes nothing.
+    TMenu* const eleventh = parent.AddItem("eleventh", 0);
+    ASSERT_NE(eleventh, nullptr);
+    eleventh->AddItem("below the eleventh", 0)->AddItem("further below", 0);
+    EXPECT_EQ(eleventh->Index, 0);
     for (int slot = 1; slot <= MenuSlots; ++slot) {
         EXPECT_EQ(parent.Item(slot), before[slot - 1]);
+        EXPECT_EQ(parent.Item(slot)->Item(1), nullptr);
     }
     EXPECT_EQ(parent.Item(0), nullptr);
     EXPECT_EQ(parent.Item(MenuSlots + 1), nullptr);

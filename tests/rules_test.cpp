@@ -343,6 +343,22 @@ TEST_F(RulesTest, TheViewTurnsAHundredthOfTheShorterWayRound) {
         Tick();
         EXPECT_NEAR(Race->CameraAngle, c.Expect, 1e-4);
     }
+
+    // The step is the exact sum rounded once to a Single; d / 100 rounded to a Single first
+    // gives the neighbouring value for these.
+    const Case exact[] = {
+        {0x1.3eb916p+2f, 0x1.3eb916p+2f + 242.0f, 0x1.e667eep+1f}, // d = -118
+        {0x1.66fd9ap+4f, 0x1.66fd9ap+4f + 231.0f, 0x1.5259c2p+4f}, // d = -129
+        {0x1.832a9cp+1f, 0x1.832a9cp+1f + 101.0f, 0x1.023926p+2f}, // d = 101
+    };
+    for (const Case& c : exact) {
+        SCOPED_TRACE(testing::Message() << c.Camera << " onto " << c.Car);
+        Race->CameraAngle = c.Camera;
+        Place(600.0f, 672.0f, c.Car);
+        Race->PlayerCar->Speed = 0.0f;
+        Tick();
+        EXPECT_EQ(Race->CameraAngle, c.Expect);
+    }
 }
 
 TEST_F(RulesTest, WheelSpinOnTheRoadAndTheSpeedLimitOffIt) {

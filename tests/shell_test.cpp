@@ -14,8 +14,30 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <filesystem>
 #include <functional>
+
+// The calls of RunGame's step 11, recorded on their way to SDL's own functions: the test
+// program's definitions come first for every caller in it, the game's code included.
+std::vector<std::string> WindowCalls;
+
+extern "C" int SDL_ShowCursor(int toggle) {
+    using Function = int (*)(int);
+    static const auto sdl = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_ShowCursor"));
+    if (toggle != SDL_QUERY) {
+        WindowCalls.push_back("ShowCursor " + std::to_string(toggle));
+    }
+    return sdl(toggle);
+}
+
+extern "C" void SDL_WM_SetCaption(const char* title, const char* icon) {
+    using Function = void (*)(const char*, const char*);
+    static const auto sdl = reinterpret_cast<Function>(dlsym(RTLD_NEXT, "SDL_WM_SetCaption"));
+    WindowCalls.push_back(std::string("SetCaption ") + (title != nullptr ? title : "(null)") + " " +
+                          (icon != nullptr ? icon : "(null)"));
+    sdl(title, icon);
+}
 
 namespace {
 
@@ -619,6 +641,28 @@ TEST_F(RunGameTest, APlayersOwnRendererThreadCountWins) {
     } else {
         unsetenv("LP_NUM_THREADS");
     }
+}
+
+TEST_F(RunGameTest, AFailedVideoModeStillHidesTheCursorAndSetsTheCaption) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // SDL's dummy video driver has no OpenGL, so the mode cannot be set at all.
+    const char* video = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedVideo = video != nullptr ? video : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowCalls.clear();
+    Recorder first{"A", Calls};
+    const int result = TheGame.RunGame(&first);
+    if (video != nullptr) {
+        setenv("SDL_VIDEODRIVER", savedVideo.c_str(), 1);
+    } else {
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    EXPECT_EQ(result, 3);
+    EXPECT_EQ(TheGame.VideoSurface, nullptr);
+    EXPECT_EQ(WindowCalls, (std::vector<std::string>{"ShowCursor 0", "SetCaption Woolrun (null)"}));
+    EXPECT_TRUE(Calls.empty()) << "no screen is shown without a window";
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL_Quit ran";
+    EXPECT_TRUE(std::filesystem::exists("settings.cfg"));
 }
 
 TEST_F(RunGameTest, AnErrorAtStartUpLeavesAtOnceWithoutSavingSettings) {

@@ -156,6 +156,43 @@ TEST_F(Sprites, ACellReachingPastTheImageIsTransparentOutside) {
     EXPECT_EQ(TextureParameter(cell, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
 }
 
+TEST_F(Sprites, ACellLeftOfOrAboveTheImageIsTransparentAndOneBeyondSdlIsRefused) {
+    WriteImage("sprites/small.dat", PatternImage(100, 70));
+    struct Case {
+        std::int32_t Column, Row;
+        bool Made; // false: the sprite is left untouched
+    };
+    const Case cases[] = {
+        {-1, 0, true},
+        {0, -1, true},
+        {-1, -1, true},
+        // Far enough left to wrap a 16-bit position if SDL were handed it.
+        {-600, 0, true},
+        {-2147483647 - 1, 0, true},
+        // Right of and below the image, up to the last position SDL's rectangles hold.
+        {511, 0, true},
+        {0, 511, true},
+        {512, 0, false},
+        {0, 512, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Column << ", " << c.Row);
+        Sprite cell = Sentinel();
+        TGame::LoadSpriteCell("sprites/small.dat", c.Column, c.Row, 64, 64, cell);
+        if (!c.Made) {
+            EXPECT_TRUE(IsSentinel(cell));
+            continue;
+        }
+        Assets.Keep(cell);
+        ASSERT_NE(cell.Surface, nullptr);
+        EXPECT_NE(cell.Texture, 0u);
+        EXPECT_EQ(cell.Width, 64);
+        EXPECT_EQ(cell.Height, 64);
+        EXPECT_EQ(SurfacePixels(cell), std::vector<std::uint8_t>(64 * 64 * 4, 0));
+        EXPECT_EQ(TexturePixels(cell), SurfacePixels(cell));
+    }
+}
+
 TEST_F(Sprites, ASheetFillsItsCellsOnlyAndMatchesCellByCellLoading) {
     WriteImage("sprites/roads.dat", PatternImage(6 * 64, 4 * 64));
     SpriteSheet sheet;

@@ -18,7 +18,11 @@ namespace {
 class StoryTest : public ::testing::Test {
   protected:
     void SetUp() override { Game = &GameObject; }
-    void TearDown() override { Game = nullptr; }
+    void TearDown() override {
+        Game->CurrentScreen = nullptr;
+        FreeMenuScreen();
+        Game = nullptr;
+    }
 
     TGame GameObject;
     TestWindow Window;
@@ -88,20 +92,27 @@ TEST_F(StoryTest, HandsOverOnTick4621NotBefore) {
     EXPECT_EQ(MenuScreen->Menus->Current->Caption, "Start");
 }
 
-TEST_F(StoryTest, AnyGameKeyHandsOverAtOnce) {
+TEST_F(StoryTest, AnyGameKeyHandsOverAtOnceToTheOneMenu) {
+    TMenuScreen* menu = nullptr;
     for (GameKey key = 0; key < GameKeyCount; ++key) {
         SCOPED_TRACE(static_cast<int>(key));
-        TStoryScreen story;
-        Game->SetScreen(&story);
-        story.KeyPressed(key);
-        ASSERT_NE(MenuScreen, nullptr);
-        EXPECT_EQ(Game->CurrentScreen, MenuScreen);
+        {
+            TStoryScreen story;
+            Game->SetScreen(&story);
+            story.KeyPressed(key);
+            ASSERT_NE(MenuScreen, nullptr);
+            EXPECT_EQ(Game->CurrentScreen, MenuScreen);
+            EXPECT_TRUE(MenuScreen->Loaded);
+            if (menu == nullptr) {
+                menu = MenuScreen;
+            }
+            EXPECT_EQ(MenuScreen, menu) << "a second menu was made";
+        }
+        // The story has gone; the menu it handed over to is still the one on show.
+        EXPECT_EQ(MenuScreen, menu);
         EXPECT_TRUE(MenuScreen->Loaded);
-        // The story and its menu go at the end of the iteration; the next switch must not
-        // reach them.
-        Game->CurrentScreen = nullptr;
     }
-    // Each story destroyed the menu it made, and with it the global.
+    FreeMenuScreen();
     EXPECT_EQ(MenuScreen, nullptr);
 }
 

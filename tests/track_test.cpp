@@ -158,6 +158,38 @@ TEST_F(TrackTest, AFileCutShortAnywhereFailsAtTheShortRead) {
     }
 }
 
+TEST_F(TrackTest, ARouteCutShortKeepsItsCountAndTheWaypointsRead) {
+    const Tiles tiles = {{3, 3}, {3, 5}, {7, 5}};
+    const std::vector<std::uint8_t> whole = TrackBytes(1, 0, tiles);
+    struct Case {
+        std::size_t Size;
+        std::int32_t Count; // WaypointCount after the failed read
+        std::size_t Read;   // waypoints that were read
+    };
+    const Case cases[] = {
+        {CountOffset, 0, 0},      // the count itself missing
+        {CountOffset + 1, 3, 0},  // cut right after the count
+        {CountOffset + 4, 3, 1},  // inside the second waypoint
+        {whole.size() - 1, 3, 2}, // short by one byte of the last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Size);
+        Screen = std::make_unique<TGameScreen>();
+        const std::vector<std::uint8_t> bytes(whole.begin(),
+                                              whole.begin() + static_cast<std::ptrdiff_t>(c.Size));
+        EXPECT_EQ(LoadError(Write(bytes)), "Read beyond end of file");
+        EXPECT_EQ(Screen->WaypointCount, c.Count);
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            const TWaypoint& w = Screen->Waypoints[i];
+            const std::int32_t x = i < c.Read ? 64 * tiles[i].first + 32 : 0;
+            const std::int32_t y = i < c.Read ? 64 * tiles[i].second + 32 : 0;
+            EXPECT_EQ(w.X, x) << "waypoint " << i;
+            EXPECT_EQ(w.Y, y) << "waypoint " << i;
+            EXPECT_EQ(w.LeftEnd.X, x) << "waypoint " << i;
+        }
+    }
+}
+
 TEST_F(TrackTest, MissingAndUnreadableFilesRaiseTheSystemError) {
     EXPECT_EQ(LoadError(Dir + "/9.map"), "File not found");
     // A directory opens but cannot be read: the system's own error number.

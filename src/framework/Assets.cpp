@@ -66,9 +66,24 @@ Sprite MakeSprite(SurfacePtr keyed, bool filter) {
     return sprite;
 }
 
+// The part of the span [start, start + length) that lies within [0, limit), as its first
+// position and its length (0 when they do not meet). 64-bit, so that no cell position can
+// overflow on the way.
+struct Span {
+    std::int64_t First = 0;
+    std::int64_t Length = 0;
+};
+Span ClipSpan(std::int64_t start, std::int64_t length, std::int64_t limit) {
+    const std::int64_t first = std::max<std::int64_t>(start, 0);
+    const std::int64_t end = std::min(start + length, limit);
+    return end > first ? Span{first, end - first} : Span{first, 0};
+}
+
 // One cell of the decoded image as a kept surface. The cell starts transparent black, so
-// the part of a rectangle that reaches past the image stays transparent; copied pixels get
-// alpha 255, since the decoded image has no alpha of its own.
+// the part of a rectangle that reaches past the image, on any side, stays transparent;
+// copied pixels get alpha 255, since the decoded image has no alpha of its own. The
+// rectangle is clipped here rather than by SDL, whose 16-bit rectangles would wrap a
+// position far to the left or above; a cell wholly outside copies nothing.
 SurfacePtr CutCell(SDL_Surface& image, std::int32_t column, std::int32_t row, std::int32_t w,
                    std::int32_t h) {
     SurfacePtr cell(SDL_CreateRGBSurface(image.flags, w, h, 32, RgbaRedMask, RgbaGreenMask,
@@ -76,20 +91,33 @@ SurfacePtr CutCell(SDL_Surface& image, std::int32_t column, std::int32_t row, st
     if (cell == nullptr) {
         return nullptr;
     }
-    SDL_Rect source{static_cast<Sint16>(column * w), static_cast<Sint16>(row * h),
-                    static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    SDL_Rect target{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
-    SDL_UpperBlit(&image, &source, cell.get(), &target);
+    const std::int64_t left = static_cast<std::int64_t>(column) * w;
+    const std::int64_t top = static_cast<std::int64_t>(row) * h;
+    const Span across = ClipSpan(left, w, image.w);
+    const Span down = ClipSpan(top, h, image.h);
+    if (across.Length > 0 && down.Length > 0) {
+        // Both rectangles lie within surfaces SDL made, so every field fits.
+        SDL_Rect source{static_cast<Sint16>(across.First), static_cast<Sint16>(down.First),
+                        static_cast<Uint16>(across.Length), static_cast<Uint16>(down.Length)};
+        SDL_Rect target{static_cast<Sint16>(across.First - left),
+                        static_cast<Sint16>(down.First - top), static_cast<Uint16>(across.Length),
+                        static_cast<Uint16>(down.Length)};
+        SDL_UpperBlit(&image, &source, cell.get(), &target);
+    }
     // The cell is made in the kept format already, so converting it again would only copy
     // it; the colour key is all that is left to do.
     ApplyBlackColourKey(cell.get());
     return cell;
 }
 
-// A cell size and position that SDL's 16-bit rectangles can hold; others make no sprite.
+// A cell that SDL can make and name: its size, and how far right and down it starts, must
+// fit SDL's 16-bit rectangles (sizes 1 to 32767, positions up to 32767). Anything larger
+// makes no sprite, rather than a rectangle that wraps round to some other part of the
+// image; the game's sheets and cells are a few hundred pixels at most. A cell to the left
+// of or above the image is fine: CutCell clips it, and it comes out transparent.
 bool CellFits(std::int32_t column, std::int32_t row, std::int32_t w, std::int32_t h) {
     constexpr std::int64_t Limit = 32767;
-    return w > 0 && h > 0 && w <= Limit && h <= Limit && column >= 0 && row >= 0 &&
+    return w > 0 && h > 0 && w <= Limit && h <= Limit &&
            static_cast<std::int64_t>(column) * w <= Limit &&
            static_cast<std::int64_t>(row) * h <= Limit;
 }

@@ -67,9 +67,11 @@ std::int32_t TFrameController::TicksDue() {
     // The clock is a wrapping 32-bit count: the unsigned difference read as signed is
     // right across the wrap.
     const std::int32_t elapsed = static_cast<std::int32_t>(now - LastTime);
-    const std::int32_t since = elapsed - Remainder;
+    // In 64 bits: a clock stepped back by about 24.8 days makes elapsed the most negative
+    // 32-bit value, and taking the remainder off that would overflow.
+    const std::int64_t since = static_cast<std::int64_t>(elapsed) - Remainder;
     if (since > 0) {
-        MeasuredRate = 1000 / since;
+        MeasuredRate = static_cast<std::int32_t>(1000 / since);
     }
     if (elapsed <= 0) {
         return 0;

@@ -113,12 +113,9 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
         if (!VideoModeUsable(VideoSurface)) {
             result = RunNoVideoMode;
         }
-        // Without a window there is no cursor or caption to set, and SDL's X11 driver
-        // would define the cursor on a window that does not exist.
-        if (VideoSurface != nullptr) {
-            SDL_ShowCursor(SDL_DISABLE);
-            SDL_WM_SetCaption("Woolrun", nullptr);
-        }
+        // Whatever the mode gave: without a window SDL only records both for later.
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_WM_SetCaption("Woolrun", nullptr);
         if (result == RunOk) {
             // Errors from here on are not caught: they leave RunGame at once, without
             // SDL_Quit or SaveSettings, for the program entry to report.

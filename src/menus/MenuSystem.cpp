@@ -13,7 +13,9 @@ TMenu* TMenu::AddItem(const std::string& caption, std::uint8_t locked) {
             return entry.get();
         }
     }
-    return nullptr;
+    Unlinked.push_back(std::make_unique<TMenu>(this, caption));
+    Unlinked.back()->Locked = locked;
+    return Unlinked.back().get();
 }
 
 TMenu* TMenu::Item(std::int32_t slot) const {

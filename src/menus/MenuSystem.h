@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 constexpr int MenuSlots = 10;
 
@@ -19,9 +20,15 @@ class TMenu {
     std::array<std::unique_ptr<TMenu>, MenuSlots> Items; // slot k is Items[k - 1]
     std::uint8_t Locked = 0;
 
-    // The new child in the lowest empty slot, or nullptr when all ten are taken.
+    // The new child in the lowest empty slot. When all ten are taken the child is made but
+    // linked nowhere (Index 0), so that a builder chaining on the result, as in
+    // AddItem(...)->AddItem(...), never follows a null item and changes nothing.
     TMenu* AddItem(const std::string& caption, std::uint8_t locked);
     TMenu* Item(std::int32_t slot) const; // 1-based; nullptr when empty or out of range
+
+  private:
+    // Children a full item refused, kept only so that they live as long as the tree.
+    std::vector<std::unique_ptr<TMenu>> Unlinked;
 };
 
 class TMenus {

@@ -94,14 +94,20 @@ float SelectorRock(std::uint8_t tick) {
     return static_cast<float>(4.0 * std::sin(5.0 * tick * Pi / 128.0));
 }
 
+namespace {
+// The one owner of the menu screen that GetMenuScreen makes.
+ScreenOwner<TMenuScreen> MenuScreenOwner;
+} // namespace
+
 TMenuScreen* GetMenuScreen() {
     if (MenuScreen == nullptr) {
-        // Normally the story makes and owns the menu; this one only exists when the race is
-        // reached some other way (as in tests), and lives to the end of the process.
-        static ScreenOwner<TMenuScreen> made;
-        made.reset(new TMenuScreen);
+        MenuScreenOwner.reset(new TMenuScreen);
     }
     return MenuScreen;
+}
+
+void FreeMenuScreen() {
+    MenuScreenOwner.reset();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -267,11 +273,14 @@ void TMenuScreen::LoadTrackPreview(std::uint8_t track) {
     char fileName[32];
     std::snprintf(fileName, sizeof fileName, "maps/%d.dat", track);
     Sprite next;
-    TGame::LoadSprite(fileName, false, next);
-    // An empty or undecodable file loads nothing and leaves the old preview on show.
-    if (next.Texture == 0 && next.Surface == nullptr) {
-        return;
+    try {
+        TGame::LoadSprite(fileName, false, next);
+    } catch (const EGameError&) {
+        // A preview is only a picture: a missing one is no reason to end the game, which
+        // its error would do from a key press, nor to lose the rest of a frame.
     }
+    // A missing, empty or undecodable file shows no preview for this track rather than
+    // leave the last track's map under this track's name.
     TGame::ReleaseSprite(Preview);
     Preview = next;
 }

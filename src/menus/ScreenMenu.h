@@ -15,8 +15,13 @@ extern TMenuScreen* MenuScreen;
 // Number (1 to 5) of the track last selected in the track list; 0 until the menu loads.
 extern std::uint8_t SelectedTrack;
 
-// MenuScreen, created first when there is none.
+// MenuScreen, created first when there is none. The menu made here has one owner, this
+// unit, and lives until FreeMenuScreen: the story hands over to it and every race returns
+// to it, and no other screen's life decides its own.
 TMenuScreen* GetMenuScreen();
+// Destroys the menu that GetMenuScreen made, if any; the program calls it once the game
+// has ended, so that the menu goes before the game as the other screens do.
+void FreeMenuScreen();
 
 constexpr int MenuTrackCount = 5;
 constexpr int PageLineCount = 10;
@@ -48,7 +53,8 @@ class TGameMenus : public TMenus {
 };
 
 // The hub of the game: it shows the menu, animates its artwork and feeds the game keys to
-// the menu engine. Created by the story's hand-over, it lives to the end of the process.
+// the menu engine. Made by GetMenuScreen at the story's hand-over, it lives until the game
+// has ended.
 class TMenuScreen : public TScreen {
   public:
     TMenuScreen(); // stores itself in MenuScreen

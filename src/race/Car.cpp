@@ -32,6 +32,11 @@ constexpr std::int32_t SkidSteer = 50;
 constexpr double SkidSpeed = 2.52;
 constexpr double SkidLoss = 0.007;
 
+// An offset of a circle within this of a half is that half: see RoundOffset.
+constexpr double HalfSnap = 1e-9;
+// Angles further out than this many degrees are folded with one fmod before the loops.
+constexpr float FoldLimit = 3600.0f;
+
 // Traffic moves this far per tick along every axis its segment spans.
 constexpr double TrafficPace = 0.7;
 // The knocked-away slide lasts this many ticks.
@@ -58,6 +63,38 @@ bool CompassAngle(std::int32_t dirX, std::int32_t dirY, float& angle) {
     return true;
 }
 
+// A circle offset, rounded half to even. An offset that is mathematically a half comes out
+// of the double sums a hair off it (sin(-30) is -0.49999999999999994, so 7 sin(-30) is not
+// quite -3.5) and would round the wrong way, one circle a pixel off and the two no longer
+// symmetric at 30, 60, 120 degrees and so on. A value that close to a half is the half.
+std::int32_t RoundOffset(double offset) {
+    const double half = std::floor(offset) + 0.5;
+    if (std::fabs(offset - half) < HalfSnap) {
+        offset = half;
+    }
+    return static_cast<std::int32_t>(Round(offset));
+}
+
+// While the angle is above 360 subtract 360, while below 0 add 360; 360 itself stays.
+// The loops would never end for an infinite angle, or for one so large that 360 no longer
+// changes it: a non-finite angle is left as it is (as the camera leaves one), and one many
+// turns out is first brought within a turn by fmod, which is exact.
+float FoldAngle(float angle) {
+    if (!std::isfinite(angle)) {
+        return angle;
+    }
+    if (std::fabs(angle) > FoldLimit) {
+        angle = std::fmod(angle, 360.0f);
+    }
+    while (angle > 360.0f) {
+        angle = angle - 360.0f;
+    }
+    while (angle < 0.0f) {
+        angle = angle + 360.0f;
+    }
+    return angle;
+}
+
 } // namespace
 
 TCar::TCar(std::int32_t width, std::int32_t length) : Width(width), Length(length) {}
@@ -66,10 +103,10 @@ void TCar::UpdateCircles() {
     const double r = Length / 4.0;
     const double front = Radians(static_cast<double>(Angle) - 90.0);
     const double rear = Radians(static_cast<double>(Angle) + 90.0);
-    FrontX = static_cast<std::int32_t>(Round(r * std::cos(front)));
-    FrontY = static_cast<std::int32_t>(Round(r * std::sin(front)));
-    RearX = static_cast<std::int32_t>(Round(r * std::cos(rear)));
-    RearY = static_cast<std::int32_t>(Round(r * std::sin(rear)));
+    FrontX = RoundOffset(r * std::cos(front));
+    FrontY = RoundOffset(r * std::sin(front));
+    RearX = RoundOffset(r * std::cos(rear));
+    RearY = RoundOffset(r * std::sin(rear));
 }
 
 void TCar::Move() {
@@ -97,12 +134,7 @@ void TCar::Move() {
             }
         }
         // 360 itself stays: only angles beyond the range are folded back.
-        while (Angle > 360.0f) {
-            Angle = Angle - 360.0f;
-        }
-        while (Angle < 0.0f) {
-            Angle = Angle + 360.0f;
-        }
+        Angle = FoldAngle(Angle);
     }
 
     if (Reversing) {

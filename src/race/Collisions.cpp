@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -53,8 +54,10 @@ bool CellOf(float x, float y, TCell& cell) {
     return true;
 }
 
-// Whether pixel (x, y) of a mask is free. Bounded by the mask's own surface, so a mask
-// smaller than its sheet, or one that never loaded, reads as solid.
+// Whether pixel (x, y) of a mask is free: its alpha is not 0. Bounded by the mask's own
+// surface, so a mask smaller than its sheet, or one that never loaded, reads as solid. The
+// alpha is found through the surface's own format, not at a fixed byte: the kept surfaces
+// hold it in byte 3 only on a little-endian machine. A mask without alpha is solid.
 bool MaskFree(const Sprite& mask, std::int32_t x, std::int32_t y) {
     const SDL_Surface* surface = mask.Surface;
     if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
@@ -65,8 +68,12 @@ bool MaskFree(const Sprite& mask, std::int32_t x, std::int32_t y) {
         return false;
     }
     const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-    return pixels[static_cast<std::size_t>(y) * surface->pitch + static_cast<std::size_t>(x) * 4 +
-                  3] != 0;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel,
+                pixels + static_cast<std::size_t>(y) * surface->pitch +
+                    static_cast<std::size_t>(x) * 4,
+                sizeof pixel);
+    return (pixel & surface->format->Amask) != 0;
 }
 
 // Whether the point of a cell is free in the mask of a sheet of the given cells.

@@ -99,7 +99,9 @@ float FollowAngle(float camera, float target) {
     if (d > 180) {
         d -= 360;
     }
-    float angle = camera + static_cast<float>(d) / CameraLag;
+    // In double like the race's other sums, then stored as the Single it is.
+    float angle =
+        static_cast<float>(static_cast<double>(camera) + static_cast<double>(d) / CameraLag);
     if (!std::isfinite(angle)) {
         return angle;
     }

@@ -206,6 +206,9 @@ void TGameScreen::SetEngineWindow(std::int32_t level) {
         }
         // Move the end back so that the loop stops just before a seam byte. The search
         // looks first at the byte just past the window, which may lie past the sample.
+        // Where the only seam byte is the start itself, trimming would leave an empty
+        // loop, and an empty looping chunk spins the mixer's thread without end: the end
+        // stays untrimmed instead (a deliberate departure from trimming to nothing).
         len = windowEnd - start;
         for (std::int64_t end = windowEnd < length ? windowEnd : length - 1; end > start; --end) {
             if (samples[end] == EngineSeamByte) {

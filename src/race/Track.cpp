@@ -84,10 +84,13 @@ void TGameScreen::LoadTrack(const std::string& fileName) {
         }
     }
 
-    // A count byte cannot pass 255, so the table of 256 always holds the route.
+    // A count byte cannot pass 255, so the table of 256 always holds the route. The count
+    // is set before the waypoints are read: a file cut inside them leaves the count it
+    // names, with the waypoints read so far and zeros after them.
     WaypointCount = 0;
     Waypoints.fill(TWaypoint{});
     const std::int32_t count = ReadByte(file.get());
+    WaypointCount = count;
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t tile[TrackWaypointBytes];
         ReadBytes(file.get(), tile, sizeof tile);
@@ -96,7 +99,6 @@ void TGameScreen::LoadTrack(const std::string& fileName) {
         w.Y = TileSize * tile[1] + TileSize / 2;
         w.Heading = 0;
         w.RightStart = w.RightEnd = w.LeftStart = w.LeftEnd = {w.X, w.Y};
-        WaypointCount = i + 1;
     }
     // Without a segment there is no start heading, no finish and nothing for the
     // traffic to drive on: refuse the track before anything reads a segment.

@@ -126,7 +126,10 @@ void TIntroScreen::Update() {
 void TIntroScreen::KeyPressed(GameKey) {
     // The logo gets its first two stages undisturbed.
     if (Stage > 1) {
-        Story.reset(new TStoryScreen);
+        // Made once: a second key must not destroy a story that may be on show.
+        if (!Story) {
+            Story.reset(new TStoryScreen);
+        }
         Game->SetScreen(Story.get());
     }
 }

@@ -61,7 +61,6 @@ std::int32_t StoryScroll(std::int32_t tick) {
 
 TStoryScreen::TStoryScreen() = default;
 
-// Out of line, where TMenuScreen is complete, so Menu can destroy it.
 TStoryScreen::~TStoryScreen() = default;
 
 void TStoryScreen::Load() {
@@ -89,12 +88,9 @@ void TStoryScreen::KeyPressed(GameKey) {
 }
 
 void TStoryScreen::HandOver() {
-    // The page is never current again after this, so it hands over only once; the check
-    // keeps a stray second call from destroying the menu it made.
-    if (!Menu) {
-        Menu.reset(new TMenuScreen);
-    }
-    Game->SetScreen(Menu.get());
+    // The menu is made here the first time; it belongs to the menu unit, not to this page,
+    // so the page's end cannot take the menu with it.
+    Game->SetScreen(GetMenuScreen());
 }
 
 void TStoryScreen::Draw() {

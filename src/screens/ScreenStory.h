@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdint>
 
-class TMenuScreen;
-
 constexpr int StoryLineCount = 29;
 extern const std::array<const char*, StoryLineCount> StoryLines;
 
@@ -22,7 +20,7 @@ std::int32_t StoryScroll(std::int32_t tick);
 
 // The page between the intro and the menu. It shows the story picture at the top and the
 // text column below it, which scrolls up to the characters' picture; after its time or
-// at any game key it makes a new menu screen current.
+// at any game key it makes the menu screen current (GetMenuScreen, which owns it).
 class TStoryScreen : public TScreen {
   public:
     TStoryScreen();
@@ -45,5 +43,4 @@ class TStoryScreen : public TScreen {
   private:
     void HandOver();
     AssetOwner Assets;
-    ScreenOwner<TMenuScreen> Menu; // the menu this page handed over to
 };

@@ -121,11 +121,9 @@ EOF
       esac
       if [ "${file##*.}" = map ]; then
         echo "missing $file;$track;ends;File not found;rm $file;"
-      elif [ "$track" -gt 1 ]; then
-        # The preview of a track further down the list is loaded when the list is drawn
-        # with it selected, and an error from drawing is dropped: the race then starts
-        # without a preview, unless the choice comes before the next frame.
-        echo "missing $file;$track;plays/ends;Cannot open file \"@DATA@/$file\";rm $file;"
+      elif [ "${file%/*}" = maps ]; then
+        # A track's preview: the menu shows none for it, and its race starts all the same.
+        echo "missing $file;$track;plays;;rm $file;"
       else
         echo "missing $file;$track;ends;Cannot open file \"@DATA@/$file\";rm $file;"
       fi
