@@ -1,6 +1,7 @@
 // The one game: construction, start-up of SDL, audio and the OpenGL window, screen
 // switching with its loading frame, and shutdown.
 #include "framework/Framework.h"
+#include "framework/SystemEvents.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -98,6 +99,8 @@ TGame::~TGame() {
 
 std::uint8_t TGame::RunGame(TScreen* firstScreen) {
     std::uint8_t result = RunOk;
+    // Before SDL_Init, which then keeps its own hands off these signals.
+    SystemEvents::InstallQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO) == -1) {
         result = RunNoSdl;
     }
@@ -121,6 +124,7 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
         if (VideoSurface != nullptr) {
             SDL_ShowCursor(SDL_DISABLE);
             SDL_WM_SetCaption("Woolrun", nullptr);
+            SystemEvents::WatchDisplay(*this);
         }
         if (result == RunOk) {
             // Errors from here on are not caught: they leave RunGame at once, without
@@ -134,6 +138,7 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
         // destroyed after this may still halt channels, which is safe only while the
         // mixer keeps its channel table.
         VideoSurface = nullptr; // goes with SDL_Quit
+        SystemEvents::ForgetDisplay();
         SDL_Quit();
     }
     SaveSettings();
