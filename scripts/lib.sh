@@ -7,9 +7,10 @@ WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 # What building the game and its data needs.
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
   libglu1-mesa-dev libx11-dev libgtest-dev libbenchmark-dev fluidsynth timgm6mb-soundfont)
-# What running the tests needs on top: a virtual X server with software OpenGL, input and
-# screenshot tools, and clang for the sanitizer build and the fuzzers.
-WOOLRUN_TEST_PACKAGES=(xvfb libgl1-mesa-dri xdotool imagemagick x11-utils clang
+# What running the tests needs on top: a virtual X server with software OpenGL, a window
+# manager (for its close), input, screenshot and fault-injection tools, and clang for the
+# sanitizer build and the fuzzers.
+WOOLRUN_TEST_PACKAGES=(xvfb libgl1-mesa-dri xdotool imagemagick x11-utils openbox strace clang
   libclang-rt-14-dev)
 
 # Installs every named package that is not installed yet, with sudo when not root.
