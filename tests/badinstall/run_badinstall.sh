@@ -100,6 +100,7 @@ expect_settings() {
 #   plays       it plays on until asked to quit, then exits with 0
 #   plays/ends  either of the two
 #   quit-fails  it plays on, and when asked to quit exits with 1 and the message
+#   quits       it ends by itself with exit code 0 (a signal it was sent asked it to)
 # Spoiling commands are joined with && (a ; would end the field). One may set "attach" to
 # strace options: strace then attaches to the game once its window is up, to inject faults.
 # A case that quits with 0 and has no check of its own must leave the default settings.
@@ -131,6 +132,7 @@ the road sheet linked to /dev/urandom;1;ends;Cannot open file "@DATA@/sprites/ro
 a 1 GB sparse road sheet;1;ends;Cannot open file "@DATA@/sprites/roads\.dat"\. File too large;sparse sprites/roads.dat 1G;
 a 1 GB sparse track;1;ends;Cannot open file "@DATA@/maps/1\.map"\. File too large;sparse maps/1.map 1G;
 a track directory;1;ends;Cannot open file "@DATA@/maps/1\.map"\. Is a directory;rm maps/1.map && mkdir maps/1.map;
+a hangup during the track read;1;quits;;attach="-P maps/1.map -e trace=read -e inject=read:error=EINTR:signal=SIGHUP:when=1";
 track reads interrupted by signals;1;plays;;attach="-P maps/1.map -e trace=read -e inject=read:error=EINTR:when=1+2";
 no audio device;1;plays;;export SDL_AUDIODRIVER=nosuchdriver;expect_settings 0 0 0
 no X display;0;ends;(Could not initialise SDL|Video mode not available);unset DISPLAY;
@@ -255,7 +257,7 @@ run_case() {
     elif [ -n "$wid" ] && [ "$track" -gt 0 ]; then
       drive_to_race "$track"
       # A case that is to play on must have reached the race that loads its file.
-      if running && [ "$outcome" != ends ] && ! race_paused; then
+      if running && [ "$outcome" != ends ] && [ "$outcome" != quits ] && ! race_paused; then
         verdict="the race of track $track was not reached"
       fi
     elif [ -n "$wid" ]; then
@@ -290,7 +292,7 @@ run_case() {
     sed 's/^/  /' "$dir/out"
     local pattern=${want_message//@DATA@/$dir/data}
     case "$outcome:$asked_to_quit/$status" in
-    ends:no/1 | plays:yes/0 | plays/ends:yes/0 | plays/ends:no/1 | quit-fails:yes/1) ;;
+    ends:no/1 | plays:yes/0 | plays/ends:yes/0 | plays/ends:no/1 | quit-fails:yes/1 | quits:no/0) ;;
     *) [ -n "$verdict" ] || verdict="wanted '$outcome', got exit code $status (asked to quit: $asked_to_quit)" ;;
     esac
     if [ -z "$verdict" ] && [ "$status" -eq 1 ] &&
@@ -303,7 +305,7 @@ run_case() {
     fi
     # Whatever ends by quitting has saved the settings: the defaults, unless a case
     # checks for its own.
-    if [ -z "$check" ] && [ "$asked_to_quit/$status" = yes/0 ]; then
+    if [ -z "$check" ] && [ "$status" -eq 0 ]; then
       check="expect_settings 0 1 1"
     fi
     if [ -z "$verdict" ] && [ -n "$check" ]; then
