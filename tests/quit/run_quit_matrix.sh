@@ -49,13 +49,16 @@ log="$dir/log"
 xvfb_pid=""
 wm_pid=""
 game_pid=""
+# Any of them may be gone already (the case killed it): that is no failure.
 cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  true
+  [ -z "$game_pid" ] || kill -KILL "$game_pid" 2>/dev/null || true
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  game_pid="" wm_pid="" xvfb_pid=""
 }
 trap cleanup EXIT
+# A step that fails outside the checks still names the case and the line.
+trap 'echo "FAIL  $state, $ending: a step failed at line $LINENO"; sed "s/^/      /" "$log" 2>/dev/null' ERR
 
 # --- helpers -----------------------------------------------------------------------------
 
@@ -210,6 +213,7 @@ kill-server)
   want_status=1
   want_line="Application Error: The connection to the display was lost\."
   kill "$wm_pid" "$xvfb_pid"
+  wm_pid="" xvfb_pid=""
   ;;
 esac
 for _ in $(seq 100); do
@@ -239,5 +243,8 @@ read -r f s m <<<"$expected"
 want=$(printf '%s\r\n%s\r\n%s\r\n' "$f" "$s" "$m" | od -An -c)
 got=$(od -An -c "$dir/data/settings.cfg" 2>/dev/null || echo missing)
 [ "$got" = "$want" ] || fail "settings.cfg holds: $got (wanted $expected)"
+# The X server and window manager go before their files do.
+cleanup
+wait 2>/dev/null || true
+rm -rf "$dir" 2>/dev/null || true
 echo "ok    $state, $ending"
-rm -rf "$dir"
