@@ -121,6 +121,7 @@ a changed installation file;0;ends;Installation invalid;poke sprites/copyright.d
 settings.cfg of binary garbage;0;plays;;garbage settings.cfg 2;expect_settings 0 0 0
 settings.cfg that is a directory;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Is a directory;mkdir settings.cfg;test -d settings.cfg
 settings.cfg on a disk that takes no more;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. File too large;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && ulimit -f 0;expect_settings 0 0 1
+settings.cfg whose new copy fails to reach the disk;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Input/output error;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && attach="-e trace=fsync -e inject=fsync:error=EIO:when=1";expect_settings 0 0 1
 no settings.cfg on a disk that takes no more;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. File too large;ulimit -f 0;test ! -e settings.cfg
 settings.cfg as a FIFO;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Not a regular file;mkfifo settings.cfg;test -p settings.cfg
 settings.cfg linked to /dev/zero;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Not a regular file;ln -s /dev/zero settings.cfg;test -L settings.cfg
@@ -279,7 +280,7 @@ run_case() {
     wait "$game_pid" || status=$?
     wait "$cat_pid" || true
     [ -z "$strace_pid" ] || wait "$strace_pid" || true
-    if [ -n "$strace_pid" ] && ! grep -q 'EINTR (Interrupted system call) (INJECTED)' "$dir/strace.log"; then
+    if [ -n "$strace_pid" ] && ! grep -q '(INJECTED)' "$dir/strace.log"; then
       [ -n "$verdict" ] || verdict="no fault was injected"
     fi
     kill "$xvfb_pid" 2>/dev/null || true
