@@ -1,7 +1,9 @@
 // Fuzzes the settings reader: any bytes as settings.cfg give three choices, and writing
-// them back and reading again gives the same three.
+// them back and reading again gives the same three. A file above the size limit reads
+// as a missing one (the defaults), whatever it holds.
 #include "FuzzSupport.h"
 
+#include "framework/FileAccess.h"
 #include "framework/Framework.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -16,6 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fullscreen = game.Fullscreen;
     const bool sound = game.SoundOn;
     const bool music = game.MusicOn;
+    if (size > FileAccess::SettingsLimit) {
+        Require(!fullscreen && sound && music, "a file above the limit did not read as missing");
+    }
 
     game.SaveSettings();
     TGame again;

@@ -1,22 +1,27 @@
-// Fuzzes the track loader and the race logic behind it: any bytes as maps/1.map go
-// through LoadTrack (grids, route, traffic, route analysis), and a track that loads is
-// raced for a few hundred ticks of HandleKeys and Update on a fake clock, without drawing.
+// Fuzzes the track loader, the race logic behind it and the race's drawing: any bytes as
+// maps/1.map go through LoadTrack (grids, route, traffic, route analysis), and a track
+// that loads is raced for a few hundred ticks of HandleKeys and Update on a fake clock,
+// then drawn as one frame, cell codes out of the sheets and cars off the map included.
 //
-// The collision masks are the shipped ones, decoded once without a window, so that the
-// car really drives; the tile sheets and sprites are not loaded. The bytes after the last
-// waypoint, which the game ignores, script the held keys, one byte per tick.
+// The race's images are the shipped ones, loaded once by a race screen's own Load into
+// a window under the test X server (DISPLAY), and shared read-only by every race of the
+// run, so that the car really drives against the masks and the frame draws real
+// textures. The bytes after the last waypoint, which the game ignores, script the held
+// keys, one byte per tick.
 #include "FuzzSupport.h"
 
 #include "common/TrackFormat.h"
 #include "framework/FrameControl.h"
 #include "framework/GameMath.h"
-#include "framework/ImageDecode.h"
+#include "menus/ScreenMenu.h"
 #include "race/ScreenGame.h"
 #include "support/DecodeRgba.h"
 
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -32,30 +37,60 @@ std::uint32_t FakeClock() {
     return Now;
 }
 
-// The shipped masks, decoded once, shared read-only by every race of the run.
-struct Masks {
-    Sprite Roads, GrassOnWater, HillsOnGrass, TreesOnGrass, Rocks, House;
-};
-Masks Shipped;
+// A race loaded once from the shipped data: its sheets, sprites and masks are copied
+// into every fuzzed race (a copy shares, and the copies free nothing).
+TGameScreen* Shipped = nullptr;
 
-Sprite DecodeMask(const std::string& name) {
-    Sprite sprite;
-    const std::vector<std::uint8_t> bytes =
-        ReadDataFile(std::string(WOOLRUN_DATA_DIR) + "/sprites/" + name + ".dat");
-    sprite.Surface = DecodeBmpRgba(bytes.data(), bytes.size());
-    Require(sprite.Surface != nullptr, "a shipped mask does not decode");
-    sprite.Width = sprite.Surface->w;
-    sprite.Height = sprite.Surface->h;
-    return sprite;
+void OpenWindow() {
+    Require(SDL_Init(SDL_INIT_VIDEO) == 0, "SDL_Init failed (is DISPLAY set?)");
+    Require(SDL_SetVideoMode(800, 600, 16, SDL_OPENGL) != nullptr, "no OpenGL window");
+    glViewport(0, 0, 800, 600);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GiveMasks(TGameScreen& race) {
-    race.RoadsMask = Shipped.Roads;
-    race.GrassOnWaterMask = Shipped.GrassOnWater;
-    race.HillsOnGrassMask = Shipped.HillsOnGrass;
-    race.TreesOnGrassMask = Shipped.TreesOnGrass;
-    race.RocksMask = Shipped.Rocks;
-    race.HouseMask = Shipped.House;
+void LoadShippedRace() {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(WOOLRUN_DATA_DIR);
+    SelectedTrack = 1;
+    Shipped = new TGameScreen(); // lives for the whole run
+    Shipped->Load();
+    std::filesystem::current_path(previous);
+}
+
+void GiveAssets(TGameScreen& race) {
+    const TGameScreen& s = *Shipped;
+    race.GrassOnWaterSheet = s.GrassOnWaterSheet;
+    race.HillsOnGrassSheet = s.HillsOnGrassSheet;
+    race.RocksOnHillsSheet = s.RocksOnHillsSheet;
+    race.RoadsSheet = s.RoadsSheet;
+    race.RoadsMask = s.RoadsMask;
+    race.TreesOnGrassSprite = s.TreesOnGrassSprite;
+    race.TreesOnHillsSprite = s.TreesOnHillsSprite;
+    race.RocksSprite = s.RocksSprite;
+    race.SheepSprite = s.SheepSprite;
+    race.HouseSprite = s.HouseSprite;
+    race.RaceCarSprite = s.RaceCarSprite;
+    race.WheelSprite = s.WheelSprite;
+    race.PanelSprite = s.PanelSprite;
+    race.DamageSprite = s.DamageSprite;
+    race.GrassOnWaterMask = s.GrassOnWaterMask;
+    race.HillsOnGrassMask = s.HillsOnGrassMask;
+    race.TreesOnGrassMask = s.TreesOnGrassMask;
+    race.RocksMask = s.RocksMask;
+    race.HouseMask = s.HouseMask;
+    race.TrafficSprites = s.TrafficSprites;
+    race.Font = s.Font;
+    race.FontGrid = s.FontGrid;
+}
+
+// One frame as the main loop draws it, with the debug overlay every other input.
+void DrawOneFrame(TGameScreen& race, bool overlay) {
+    DebugOverlay = overlay;
+    TGame::PrepareFrame();
+    race.Draw();
+    Require(glGetError() == GL_NO_ERROR, "the frame left an OpenGL error");
 }
 
 // Held keys of a tick from a script byte: the low bits pick accelerate, brake, left and
@@ -96,12 +131,8 @@ void Race(TGameScreen& race, const std::uint8_t* script, std::size_t scriptSize)
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Shipped.Roads = DecodeMask("roads_mask");
-    Shipped.GrassOnWater = DecodeMask("grass_on_water_mask");
-    Shipped.HillsOnGrass = DecodeMask("hills_on_grass_mask");
-    Shipped.TreesOnGrass = DecodeMask("trees_on_grass_mask");
-    Shipped.Rocks = DecodeMask("rocks_mask");
-    Shipped.House = DecodeMask("house_mask");
+    OpenWindow();
+    LoadShippedRace();
     EnterScratchDir("woolrun-fuzz-track");
     SetGameClock(FakeClock);
     return 0;
@@ -115,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Now = 1000;
 
     auto race = std::make_unique<TGameScreen>();
-    GiveMasks(*race);
+    GiveAssets(*race);
     try {
         race->LoadTrack(TrackFile);
     } catch (const EGameError&) {
@@ -130,5 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(race->WaypointCount == count, "waypoint count differs from the file");
     Require(race->TrafficCount == std::min(count, MaxTraffic), "traffic count differs");
     Race(*race, data + end, size - end);
+    DrawOneFrame(*race, (size & 1) != 0);
     return 0;
 }

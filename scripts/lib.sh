@@ -7,18 +7,18 @@ WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 # What building and playing the game needs (scripts/play): the compiler, the libraries
 # and the synthesizer with the soundfont that render the music.
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
-  libglu1-mesa-dev fluidsynth timgm6mb-soundfont)
+  libglu1-mesa-dev libx11-dev fluidsynth timgm6mb-soundfont)
 # What making the Debian package needs on top (scripts/package): optipng recompresses the
 # icons, dpkg-dev finds the package's dependencies.
 WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev fakeroot file)
 # What running the tests needs on top: GoogleTest, a virtual X server with software
-# OpenGL, input and screenshot tools, clang for the sanitizer build and the fuzzers,
-# clang-format and clang-tidy for the style stage, and the tools that check the package,
-# its desktop entry, metadata and icons, with the SDL 1.2 compatibility library the
-# launcher scales the window through.
-WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11-utils clang
-  libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}" lintian
-  appstream desktop-file-utils pngcheck libsdl1.2-compat)
+# OpenGL, a window manager (for its close), input, screenshot and fault-injection tools,
+# clang for the sanitizer build and the fuzzers, clang-format and clang-tidy for the style
+# stage, and the tools that check the package, its desktop entry, metadata and icons, with
+# the SDL 1.2 compatibility library the launcher scales the window through.
+WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11-utils openbox
+  strace clang libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}"
+  lintian appstream desktop-file-utils pngcheck libsdl1.2-compat)
 
 # Installs every named package that is not installed yet: as root, or through sudo when
 # it can ask for a password. When it cannot install them, it says which packages are

@@ -1,6 +1,7 @@
 // The .dat container: the byte scrambler, ReadDataFile, the installation checksum and the
 // file-open error.
 #include "common/DataKeys.h"
+#include "framework/FileAccess.h"
 #include "framework/Framework.h"
 #include "support/TestSupport.h"
 
@@ -8,6 +9,8 @@
 
 #include <filesystem>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +81,12 @@ TEST(DataFile, AFileThatCannotBeOpenedRaisesTheFileOpenError) {
     const ScopedCurrentDir inDir(dir);
     std::filesystem::create_directory("sprites");
     std::filesystem::create_directory("sprites/folder.dat");
+    // A FIFO would block the open, a device would never end, a sparse file would fill
+    // memory: each is refused before a byte is read.
+    ASSERT_EQ(mkfifo("sprites/fifo.dat", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "sprites/zero.dat");
+    WriteFileBytes("sprites/huge.dat", {1, 2, 3});
+    std::filesystem::resize_file("sprites/huge.dat", FileAccess::DataLimit + 1);
     struct Case {
         const char* Name;
         std::string Reason;
@@ -85,6 +94,9 @@ TEST(DataFile, AFileThatCannotBeOpenedRaisesTheFileOpenError) {
     const Case cases[] = {
         {"sprites/missing.dat", "No such file or directory"},
         {"sprites/folder.dat", "Is a directory"},
+        {"sprites/fifo.dat", "Not a regular file"},
+        {"sprites/zero.dat", "Not a regular file"},
+        {"sprites/huge.dat", "File too large"},
     };
     for (const Case& c : cases) {
         const std::string expected = "Cannot open file \"" + dir + "/" + c.Name + "\". " + c.Reason;
@@ -110,6 +122,13 @@ TEST(DataFile, AFileThatCannotBeOpenedRaisesTheFileOpenError) {
                   "Cannot open file \"" + dir +
                       "/sprites/missing.dat\". No such file or directory");
     }
+}
+
+TEST(DataFile, AFileAtTheSizeLimitStillReads) {
+    const ScopedCurrentDir dir(MakeTempDir("woolrun-dat"));
+    WriteFileBytes("big.dat", {});
+    std::filesystem::resize_file("big.dat", FileAccess::DataLimit);
+    EXPECT_EQ(ReadDataFile("big.dat").size(), FileAccess::DataLimit);
 }
 
 } // namespace

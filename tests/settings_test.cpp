@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -89,6 +96,24 @@ TEST(Settings, AFileThatCannotBeReadGivesTheDefaults) {
         game.LoadSettings();
         ExpectChoices(game, defaults, "a directory in its place");
     }
+    // A FIFO would block the start for ever, /dev/zero and a huge sparse file would fill
+    // memory: each reads as a missing file, at once.
+    const auto fifo = [] { ASSERT_EQ(mkfifo("settings.cfg", 0600), 0); };
+    const auto zero = [] { std::filesystem::create_symlink("/dev/zero", "settings.cfg"); };
+    const auto huge = [] {
+        WriteFileBytes("settings.cfg", Bytes("fullscreen=1\r\nsound=0\r\nmusic=0\r\n"));
+        std::filesystem::resize_file("settings.cfg", std::uintmax_t{1} << 30);
+    };
+    const std::pair<const char*, void (*)()> strange[] = {
+        {"a FIFO", fifo}, {"a link to /dev/zero", zero}, {"1 GB", huge}};
+    for (const auto& [what, make] : strange) {
+        const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
+        make();
+        TGame game;
+        SetOpposite(game, defaults);
+        game.LoadSettings();
+        ExpectChoices(game, defaults, what);
+    }
 }
 
 TEST(Settings, WritesExactlyThreeCrLfLines) {
@@ -132,6 +157,113 @@ TEST(Settings, AFileThatCannotBeWrittenRaises) {
         EXPECT_NE(message.find("\"" + dir + "/settings.cfg\""), std::string::npos) << message;
         EXPECT_NE(message.find("Is a directory"), std::string::npos) << message;
     }
+}
+
+// The message SaveSettings raises, or "" when it saves.
+std::string SaveError(const TGame& game) {
+    try {
+        game.SaveSettings();
+    } catch (const EGameError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// The names in the current directory, to see that no temporary file is left behind.
+std::vector<std::string> Entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file size limit of zero makes every write fail, as a full disk does. SIGXFSZ would
+// end the process; the game ignores it, and so does this test while the limit holds.
+class NoRoomToWrite {
+  public:
+    NoRoomToWrite() {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        PreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = Saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomToWrite() {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, PreviousHandler);
+    }
+    NoRoomToWrite(const NoRoomToWrite&) = delete;
+    NoRoomToWrite& operator=(const NoRoomToWrite&) = delete;
+
+  private:
+    rlimit Saved{};
+    void (*PreviousHandler)(int) = nullptr;
+};
+
+const std::string OldSettings = "fullscreen=1\r\nsound=0\r\nmusic=1\r\n";
+
+TEST(Settings, AFailedWriteLeavesTheOldFileAsItWas) {
+    const std::string dir = MakeTempDir("woolrun-settings");
+    const ScopedCurrentDir inDir(dir);
+    WriteFileBytes("settings.cfg", Bytes(OldSettings));
+    const TGame game;
+    {
+        const NoRoomToWrite full;
+        EXPECT_EQ(SaveError(game),
+                  "Cannot create file \"" + dir + "/settings.cfg\". File too large");
+    }
+    EXPECT_EQ(ReadFileBytes("settings.cfg"), Bytes(OldSettings));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"settings.cfg"});
+
+    // With no file yet, a failed save leaves none, rather than an empty one that the
+    // next start would read as sound and music off.
+    std::filesystem::remove("settings.cfg");
+    {
+        const NoRoomToWrite full;
+        EXPECT_NE(SaveError(game), "");
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
+TEST(Settings, SavesThroughLinksAndKeepsTheFileMode) {
+    const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
+    std::filesystem::create_directory("elsewhere");
+    WriteFileBytes("elsewhere/real.cfg", Bytes(OldSettings));
+    chmod("elsewhere/real.cfg", 0640);
+    // A relative link to a link: each is followed from the directory it stands in.
+    std::filesystem::create_symlink("real.cfg", "elsewhere/link.cfg");
+    std::filesystem::create_symlink("elsewhere/link.cfg", "settings.cfg");
+    TGame game;
+    game.SetSoundOn(true);
+    EXPECT_EQ(SaveError(game), "");
+    EXPECT_TRUE(std::filesystem::is_symlink("settings.cfg"));
+    EXPECT_TRUE(std::filesystem::is_symlink("elsewhere/link.cfg"));
+    EXPECT_EQ(ReadFileBytes("elsewhere/real.cfg"), Bytes("fullscreen=0\r\nsound=1\r\nmusic=0\r\n"));
+    struct stat info {};
+    ASSERT_EQ(stat("elsewhere/real.cfg", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // A dangling link (its disk not mounted, say) stays a link, and its target is made.
+    std::filesystem::remove("elsewhere/real.cfg");
+    EXPECT_EQ(SaveError(game), "");
+    EXPECT_TRUE(std::filesystem::is_symlink("settings.cfg"));
+    EXPECT_EQ(ReadFileBytes("elsewhere/real.cfg"), Bytes("fullscreen=0\r\nsound=1\r\nmusic=0\r\n"));
+}
+
+TEST(Settings, ASaveRefusesToReplaceWhatIsNotAFile) {
+    const std::string dir = MakeTempDir("woolrun-settings");
+    const ScopedCurrentDir inDir(dir);
+    ASSERT_EQ(mkfifo("settings.cfg", 0600), 0);
+    const TGame game;
+    // Writing into the FIFO would wait for a reader for ever.
+    EXPECT_EQ(SaveError(game),
+              "Cannot create file \"" + dir + "/settings.cfg\". Not a regular file");
+    struct stat info {};
+    ASSERT_EQ(lstat("settings.cfg", &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"settings.cfg"});
 }
 
 } // namespace

@@ -1,42 +1,119 @@
-// A long run in one process: 200 races one after another over all five tracks, each
-// loaded, driven by the autopilot for a few thousand ticks and released, as a player
-// going from race to race would. Memory must not grow from race to race, and every
-// texture and sound of a race must be gone once it is released. Under LeakSanitizer (the
-// sanitizer stage of scripts/test) any leak fails the run as well.
+// A long run in one process, as a player going from race to race would play it: 60 races
+// over all five tracks, each chosen in the main menu with its keys, loaded by SetScreen
+// with the loading frame, driven by the autopilot through HandleKeys and Update, drawn
+// every few ticks, paused to the menu and continued once, and finished, after which the
+// race hands back to the menu and releases itself. Every race must finish. Every texture,
+// surface and sound chunk a race makes must be gone once it is released (they are counted
+// where they are made and freed), and resident memory must not grow from race to race.
+// Under LeakSanitizer (the sanitizer stage of scripts/test) any leak fails the run as well.
 #include "autopilot/Autopilot.h"
 
+#include "framework/FrameControl.h"
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <malloc.h>
+#include <set>
 #include <unistd.h>
+
+// --- counting what the game makes ----------------------------------------------------------
+// These definitions in the test program take the place of the libraries' own for every
+// caller, the libraries' internal calls included (SDL_LoadBMP_RW and SDL_ConvertSurface
+// make their surfaces with SDL_CreateRGBSurface), and pass each call on to the real one.
 
 namespace {
 
-constexpr int Races = 200;
+std::set<SDL_Surface*> LiveSurfaces;
+std::set<Mix_Chunk*> LiveChunks;
+std::set<GLuint> LiveTextures;
+
+template <class F> F Real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth,
+                                             Uint32 rmask, Uint32 gmask, Uint32 bmask,
+                                             Uint32 amask) {
+    static const auto real = Real<decltype(&SDL_CreateRGBSurface)>("SDL_CreateRGBSurface");
+    SDL_Surface* const surface = real(flags, width, height, depth, rmask, gmask, bmask, amask);
+    if (surface != nullptr) {
+        LiveSurfaces.insert(surface);
+    }
+    return surface;
+}
+
+extern "C" void SDL_FreeSurface(SDL_Surface* surface) {
+    static const auto real = Real<decltype(&SDL_FreeSurface)>("SDL_FreeSurface");
+    // A surface with more than one reference outlives this call.
+    if (surface != nullptr && surface->refcount <= 1) {
+        LiveSurfaces.erase(surface);
+    }
+    real(surface);
+}
+
+extern "C" Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* source, int freeSource) {
+    static const auto real = Real<decltype(&Mix_LoadWAV_RW)>("Mix_LoadWAV_RW");
+    Mix_Chunk* const chunk = real(source, freeSource);
+    if (chunk != nullptr) {
+        LiveChunks.insert(chunk);
+    }
+    return chunk;
+}
+
+extern "C" void Mix_FreeChunk(Mix_Chunk* chunk) {
+    static const auto real = Real<decltype(&Mix_FreeChunk)>("Mix_FreeChunk");
+    LiveChunks.erase(chunk);
+    real(chunk);
+}
+
+extern "C" void glGenTextures(GLsizei count, GLuint* names) {
+    static const auto real = Real<decltype(&glGenTextures)>("glGenTextures");
+    real(count, names);
+    LiveTextures.insert(names, names + count);
+}
+
+extern "C" void glDeleteTextures(GLsizei count, const GLuint* names) {
+    static const auto real = Real<decltype(&glDeleteTextures)>("glDeleteTextures");
+    for (GLsizei i = 0; i < count; ++i) {
+        LiveTextures.erase(names[i]);
+    }
+    real(count, names);
+}
+
+namespace {
+
+constexpr int Races = 60;
 constexpr int TrackCount = 5;
-// Enough to leave "Get ready" (500 ticks) and drive a good part of every track.
-constexpr std::int32_t TicksPerRace = 2000;
+// A race that has not finished by then never will: the slowest track's time limit is far
+// shorter.
+constexpr std::int32_t MaxTicksPerRace = 40000;
+// Drawing every tick would make the run take minutes on a software renderer; every few
+// ticks still draws every phase of a race, the countdown, the finish and the menu.
+constexpr std::int32_t TicksPerFrame = 25;
+// The race is paused to the menu once, this many ticks in (after "Get ready").
+constexpr std::int32_t PauseAtTick = 700;
 // Races run before the memory is first measured: allocator pools, Mesa's caches and
 // the mixer settle during the first few.
-constexpr int WarmUpRaces = 20;
+constexpr int WarmUpRaces = 10;
 // Resident memory wanders by a few megabytes from race to race as the allocator and
 // Mesa reuse their pools, so each figure is the lowest reading over this many races: a
 // leak raises the floor, noise does not.
-constexpr int MeasuredRaces = 20;
+constexpr int MeasuredRaces = 10;
 // Growth allowed between the floor just after the warm-up and the floor of the last races.
-
 constexpr double AllowedGrowthMb = 1.0;
+constexpr std::uint32_t TickMs = 16;
 
 // AddressSanitizer holds freed memory in quarantine, so resident memory says nothing
 // there; its leak checker takes the place of the measurement.
@@ -63,44 +140,167 @@ double ResidentMb() {
            (1024.0 * 1024.0);
 }
 
-TEST(SoakTest, TwoHundredRacesLeaveNothingBehind) {
+// The race clock, 16 ms a tick, so that races take the same course on any machine.
+std::uint32_t Now = 0;
+std::uint32_t FakeClock() {
+    return Now;
+}
+
+struct Counts {
+    std::size_t Textures = 0;
+    std::size_t Surfaces = 0;
+    std::size_t Chunks = 0;
+    bool operator==(const Counts& other) const {
+        return Textures == other.Textures && Surfaces == other.Surfaces && Chunks == other.Chunks;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Counts& c) {
+    return out << c.Textures << " textures, " << c.Surfaces << " surfaces, " << c.Chunks
+               << " chunks";
+}
+Counts Live() {
+    return {LiveTextures.size(), LiveSurfaces.size(), LiveChunks.size()};
+}
+
+// One pass's worth of the main loop's drawing: a prepared frame, the current screen's
+// Draw, the swap.
+void DrawFrame() {
+    TGame::PrepareFrame();
+    Game->CurrentScreen->Draw();
+    SDL_GL_SwapBuffers();
+}
+
+TMenuScreen& Menu() {
+    return *GetMenuScreen();
+}
+
+// Presses a game key as the main loop hands it on, to the current screen.
+void Press(GameKey key) {
+    Game->CurrentScreen->KeyPressed(key);
+}
+
+// From wherever the menu stands to the race of the track, by its keys: out of a race's
+// own menu by its "Exit" (escape cannot leave it), back to the top, up to "Start", into
+// the track list, down to the track, and choose it.
+void ChooseTrack(int track) {
+    TGameMenus& menus = *Menu().Menus;
+    if (menus.Current->Parent->Locked != 0) {
+        for (int i = 0; i < MenuSlots && menus.Current->Caption != "Exit"; ++i) {
+            Press(KeyDown);
+        }
+        ASSERT_EQ(menus.Current->Caption, "Exit");
+        Press(KeyReturn);
+    }
+    for (int i = 0; i < 4 && menus.Current->Parent != menus.Root.get(); ++i) {
+        Press(KeyEscape);
+    }
+    ASSERT_EQ(menus.Current->Parent, menus.Root.get());
+    for (int i = 0; i < MenuSlots && menus.Current->Caption != "Start"; ++i) {
+        Press(KeyUp);
+    }
+    ASSERT_EQ(menus.Current->Caption, "Start");
+    Press(KeyReturn);
+    const std::string wanted = "Track " + std::to_string(track);
+    for (int i = 0; i < MenuSlots && menus.Current->Caption != wanted; ++i) {
+        Press(KeyDown);
+        DrawFrame(); // the list draws the selected track's preview
+    }
+    ASSERT_EQ(menus.Current->Caption, wanted);
+    Press(KeyReturn);
+}
+
+struct RaceOutcome {
+    bool Finished = false;
+    bool Paused = false;
+    std::int32_t Ticks = 0;
+};
+
+// Ticks the current screen as the main loop does, with the autopilot's keys while the
+// race is on, until the race has handed back to the menu and released itself.
+RaceOutcome DriveRace() {
+    RaceOutcome outcome;
+    TGameScreen* const race = RaceScreen;
+    TAutopilot pilot(*race);
+    while (RaceScreen != nullptr && outcome.Ticks < MaxTicksPerRace) {
+        Now += TickMs;
+        ++outcome.Ticks;
+        if (outcome.Ticks == PauseAtTick) {
+            // Escape held for a tick pauses the race to the menu; "Continue" resumes it.
+            Game->CurrentScreen->HandleKeys(static_cast<HeldKeys>(1u << KeyEscape));
+            EXPECT_EQ(Game->CurrentScreen, &Menu());
+            DrawFrame();
+            EXPECT_EQ(Menu().Menus->Current->Caption, "Continue");
+            Press(KeyReturn);
+            EXPECT_EQ(Game->CurrentScreen, race);
+            outcome.Paused = true;
+            continue;
+        }
+        const bool racing = Game->CurrentScreen == race;
+        Game->CurrentScreen->HandleKeys(racing ? pilot.Keys() : 0);
+        if (RaceScreen != nullptr && race->RaceState == StateFinished) {
+            outcome.Finished = true;
+        }
+        Game->CurrentScreen->Update();
+        if (outcome.Ticks % TicksPerFrame == 0) {
+            DrawFrame();
+        }
+    }
+    return outcome;
+}
+
+TEST(SoakTest, SixtyRacesThroughTheScreensLeaveNothingBehind) {
     TestWindow window;
     // The mixer on the dummy driver, so that the races load and free real chunks.
     ScopedMixer mixer;
     ASSERT_TRUE(mixer.Open) << SDL_GetError();
     ScopedCurrentDir data(DataDir());
+    TGame game;
+    Game = &game;
+    TGame::LoadSprite("loading.dat", false, game.LoadingImage);
+    SetGameClock(FakeClock);
+    game.SetScreen(&Menu());
 
     double settled = std::numeric_limits<double>::infinity();
     double last = std::numeric_limits<double>::infinity();
+    Counts baseline;
     int finished = 0;
     for (int race = 0; race < Races; ++race) {
-        SelectedTrack = static_cast<std::uint8_t>(1 + race % TrackCount);
-        TGameScreen& screen = *GetRaceScreen();
-        screen.Load();
-        ASSERT_TRUE(screen.Loaded);
-        screen.Enter();
-        ASSERT_NE(screen.EngineSound.Chunk, nullptr);
-        const GLuint roadTexture = screen.RoadsSheet[0][0].Texture;
-        ASSERT_NE(roadTexture, 0u);
+        const int track = 1 + race % TrackCount;
+        SCOPED_TRACE("race " + std::to_string(race) + " on track " + std::to_string(track));
+        ChooseTrack(track);
+        ASSERT_NE(RaceScreen, nullptr);
+        ASSERT_EQ(game.CurrentScreen, RaceScreen);
+        ASSERT_TRUE(RaceScreen->Loaded);
+        ASSERT_NE(RaceScreen->EngineSound.Chunk, nullptr);
 
-        TAutopilot pilot(screen);
-        const TAutopilotResult result = pilot.Run(TicksPerRace);
-        finished += result.State == StateFinished ? 1 : 0;
-        screen.Leave();
-        FreeRaceScreen();
+        const RaceOutcome outcome = DriveRace();
+        EXPECT_TRUE(outcome.Finished) << "not finished after " << outcome.Ticks << " ticks";
+        EXPECT_TRUE(outcome.Paused);
+        ASSERT_EQ(RaceScreen, nullptr) << "the race did not release itself";
+        ASSERT_EQ(game.CurrentScreen, &Menu());
+        finished += outcome.Finished ? 1 : 0;
 
-        ASSERT_EQ(RaceScreen, nullptr);
-        ASSERT_EQ(glIsTexture(roadTexture), GL_FALSE) << "race " << race << " kept its textures";
+        // The menu has loaded every track's preview by the end of the first round.
+        if (race == TrackCount - 1) {
+            baseline = Live();
+        } else if (race >= TrackCount) {
+            ASSERT_EQ(Live(), baseline) << "a race left some of its assets behind";
+        }
         if (race >= WarmUpRaces && race < WarmUpRaces + MeasuredRaces) {
             settled = std::min(settled, ResidentMb());
         } else if (race >= Races - MeasuredRaces) {
             last = std::min(last, ResidentMb());
         }
     }
+    SetGameClock(nullptr);
+    game.SetScreen(nullptr);
+    Game = nullptr;
     std::printf("lowest resident memory in races %d to %d: %.1f MB, in the last %d: %.1f MB; "
-                "%d of %d races finished\n",
+                "%d of %d races finished; live after each race: %zu textures, %zu surfaces, "
+                "%zu chunks\n",
                 WarmUpRaces + 1, WarmUpRaces + MeasuredRaces, settled, MeasuredRaces, last,
-                finished, Races);
+                finished, Races, baseline.Textures, baseline.Surfaces, baseline.Chunks);
+    EXPECT_EQ(finished, Races);
     if (ResidentMemoryMeaningful) {
         EXPECT_LE(last - settled, AllowedGrowthMb);
     }

@@ -2,16 +2,20 @@
 // missing and unreadable files.
 #include "race/ScreenGame.h"
 
+#include "framework/FileAccess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -190,10 +194,28 @@ TEST_F(TrackTest, ARouteCutShortKeepsItsCountAndTheWaypointsRead) {
     }
 }
 
-TEST_F(TrackTest, MissingAndUnreadableFilesRaiseTheSystemError) {
-    EXPECT_EQ(LoadError(Dir + "/9.map"), "File not found");
-    // A directory opens but cannot be read: the system's own error number.
-    EXPECT_EQ(LoadError(Dir), "I/O error 21");
+TEST_F(TrackTest, MissingAndUnreadableFilesRaiseTheirErrors) {
+    // Nothing in place of a track may block the load or fill memory: a FIFO with no
+    // writer, an endless device and a huge sparse file are all refused before a read.
+    ASSERT_EQ(mkfifo((Dir + "/fifo.map").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", Dir + "/zero.map");
+    WriteFileBytes(Dir + "/huge.map", TrackBytes(1, 0, TwoTiles));
+    std::filesystem::resize_file(Dir + "/huge.map", FileAccess::DataLimit + 1);
+    struct Case {
+        std::string Path;
+        std::string Message;
+    };
+    const Case cases[] = {
+        // A missing track keeps its own short message; every other failure names the file.
+        {Dir + "/9.map", "File not found"},
+        {Dir, "Cannot open file \"" + Dir + "\". Is a directory"},
+        {Dir + "/fifo.map", "Cannot open file \"" + Dir + "/fifo.map\". Not a regular file"},
+        {Dir + "/zero.map", "Cannot open file \"" + Dir + "/zero.map\". Not a regular file"},
+        {Dir + "/huge.map", "Cannot open file \"" + Dir + "/huge.map\". File too large"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadError(c.Path), c.Message);
+    }
 }
 
 TEST_F(TrackTest, ATrackWithoutASegmentIsRefusedBeforeTraffic) {

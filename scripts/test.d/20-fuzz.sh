@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (and AddressSanitizer and UBSan), replays the
 # kept findings in fuzz/regressions/, then runs every target for WOOLRUN_FUZZ_SECONDS
-# (30 by default) from a corpus seeded with the generated data. Any finding fails the
+# (30 by default) from a corpus seeded with the generated data. The track target draws
+# into a window, so DISPLAY must name an X server (scripts/test starts one). Any finding fails the
 # stage; its input is left in the build's fuzz-findings/ directory.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
@@ -24,7 +25,8 @@ mkdir -p "$work/seeds" "$findings"
 "$WOOLRUN_BUILD/fuzz/woolrun-fuzz-seeds" "$WOOLRUN_BUILD/data" "$work/seeds"
 
 # Inputs above these sizes only slow a target down: the seeds hold every layout smaller.
-declare -A max_len=([track]=40000 [settings]=4096 [image]=100000 [sound]=300000)
+# The settings target sees files past the game's 64 KB limit for settings.cfg.
+declare -A max_len=([track]=40000 [settings]=100000 [image]=100000 [sound]=300000)
 
 status=0
 for target in track settings image sound; do

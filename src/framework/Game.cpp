@@ -1,6 +1,7 @@
 // The one game: construction, start-up of SDL, audio and the OpenGL window, screen
 // switching with its loading frame, and shutdown.
 #include "framework/Framework.h"
+#include "framework/SystemEvents.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -95,6 +96,8 @@ TGame::~TGame() {
 
 std::uint8_t TGame::RunGame(TScreen* firstScreen) {
     std::uint8_t result = RunOk;
+    // Before SDL_Init, which then keeps its own hands off these signals.
+    SystemEvents::InstallQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO) == -1) {
         result = RunNoSdl;
     }
@@ -116,6 +119,9 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
         // Whatever the mode gave: without a window SDL only records both for later.
         SDL_ShowCursor(SDL_DISABLE);
         SDL_WM_SetCaption("Woolrun", nullptr);
+        if (VideoSurface != nullptr) {
+            SystemEvents::WatchDisplay(*this);
+        }
         if (result == RunOk) {
             // Errors from here on are not caught: they leave RunGame at once, without
             // SDL_Quit or SaveSettings, for the program entry to report.
@@ -128,6 +134,7 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
         // destroyed after this may still halt channels, which is safe only while the
         // mixer keeps its channel table.
         VideoSurface = nullptr; // goes with SDL_Quit
+        SystemEvents::ForgetDisplay();
         SDL_Quit();
     }
     SaveSettings();

@@ -2,6 +2,7 @@
 // every logic tick that has fallen due, and draws one frame.
 #include "framework/FrameControl.h"
 #include "framework/Framework.h"
+#include "framework/SystemEvents.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -71,6 +72,10 @@ void TGame::MainLoop() {
 }
 
 void TGame::HandleEvents(const std::uint8_t* keyState) {
+    // A quit signal ends the game as the window's close button does.
+    if (SystemEvents::QuitSignalled()) {
+        QuitRequested = true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {

@@ -1,6 +1,7 @@
 // Bitmap-font text: every character is one cell of the font grid, drawn with
 // DrawSpriteRegion. The font has no capitals, so texts are lower-cased first; a space
 // advances the pen without drawing, and any character without a glyph shows as "a".
+#include "framework/Ascii.h"
 #include "framework/Framework.h"
 
 #include <array>
@@ -28,11 +29,6 @@ constexpr std::array<GlyphCell, 256> MakeGlyphTable() {
     return table;
 }
 constexpr std::array<GlyphCell, 256> GlyphTable = MakeGlyphTable();
-
-// Only A to Z: the 8-bit characters above 127 are left as they are.
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Glyphs stand 2 pixels closer than their cells are wide, so neighbours overlap.
 constexpr std::int32_t GlyphOverlap = 2;

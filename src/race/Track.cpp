@@ -7,12 +7,14 @@
 #include "race/ScreenGame.h"
 
 #include "common/TrackFormat.h"
-
+#include "framework/FileAccess.h"
 #include "framework/GameMath.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -20,42 +22,65 @@ constexpr std::int32_t TrafficWidth = 16;
 constexpr std::int32_t TrafficLength = 28;
 constexpr std::int32_t TrafficKinds = 5;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// An open track file and its name, for the messages of the reads that fail.
+struct TrackStream {
+    TrackStream(std::FILE* file, std::string name) : File(file), Name(std::move(name)) {}
+    ~TrackStream() { std::fclose(File); }
+    TrackStream(const TrackStream&) = delete;
+    TrackStream& operator=(const TrackStream&) = delete;
+    std::FILE* const File;
+    const std::string Name;
 };
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using FileHandle = std::unique_ptr<TrackStream>;
 
-[[noreturn]] void RaiseSystemError(int error) {
-    char message[32];
-    std::snprintf(message, sizeof message, "I/O error %d", error);
-    throw EGameError(message);
+// Every failure but a missing file and a short file reads as the other game files' do,
+// naming the file and the reason.
+[[noreturn]] void RaiseFileError(const std::string& fileName, const std::string& reason) {
+    throw EGameError("Cannot open file \"" + FileAccess::FullPath(fileName) + "\". " + reason);
 }
 
+// Opened through FileAccess so that a FIFO, a device or a huge file in place of a track
+// is refused at once instead of blocking the game or filling its memory.
 FileHandle OpenTrackFile(const std::string& fileName) {
-    errno = 0;
-    FileHandle file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
-        if (errno == ENOENT) {
+    FileAccess::FileFailure failure;
+    FileAccess::FileDescriptor fd =
+        FileAccess::OpenForReading(fileName, FileAccess::DataLimit, failure);
+    if (!fd.IsOpen()) {
+        if (failure.Error == ENOENT) {
             throw EGameError("File not found");
         }
-        RaiseSystemError(errno);
+        RaiseFileError(fileName, failure.Reason);
     }
-    return file;
+    std::FILE* const stream = fdopen(fd.Get(), "rb");
+    if (stream == nullptr) {
+        RaiseFileError(fileName, std::strerror(errno));
+    }
+    fd.Release(); // the stream closes it now
+    return std::make_unique<TrackStream>(stream, fileName);
 }
 
-// Reads exactly count bytes or raises the error of the read that failed.
-void ReadBytes(std::FILE* file, std::uint8_t* bytes, std::size_t count) {
-    errno = 0;
-    if (std::fread(bytes, 1, count, file) == count) {
-        return;
+// Reads exactly count bytes or raises the error of the read that failed. A read that a
+// signal interrupts is tried again: the quit request the signal made is honoured by the
+// main loop once the load is done.
+void ReadBytes(TrackStream* track, std::uint8_t* bytes, std::size_t count) {
+    std::size_t got = 0;
+    for (;;) {
+        errno = 0;
+        got += std::fread(bytes + got, 1, count - got, track->File);
+        if (got == count) {
+            return;
+        }
+        if (std::ferror(track->File) == 0) {
+            throw EGameError("Read beyond end of file");
+        }
+        if (errno != EINTR) {
+            RaiseFileError(track->Name, std::strerror(errno));
+        }
+        std::clearerr(track->File);
     }
-    if (std::ferror(file) != 0) {
-        RaiseSystemError(errno);
-    }
-    throw EGameError("Read beyond end of file");
 }
 
-std::uint8_t ReadByte(std::FILE* file) {
+std::uint8_t ReadByte(TrackStream* file) {
     std::uint8_t value = 0;
     ReadBytes(file, &value, 1);
     return value;

@@ -2,8 +2,12 @@
 # Bad installs and bad input, one table: the real game in a spoiled copy of the data
 # directory, each case under its own X server, driven with synthetic keys as far as the
 # case needs (to the race of a given track). Each case must end as the table says: with
-# exit code 1 and its message, or playing on until it is asked to quit (SIGTERM, which
-# SDL turns into a quit event) and exiting with 0. Never a crash or a sanitizer report.
+# exit code 1 and its message, or playing on until it is asked to quit (SIGTERM, a quit
+# request) and exiting with 0. Never a crash or a sanitizer report, and never a hang.
+# A case that plays on must show that the spoiled file was reached: a race case proves
+# it by pausing the race (the pause menu's caption is measured on a screenshot), a start
+# case by a window alive after the intro has loaded. settings.cfg is checked after every
+# case that quits.
 #
 #   run_badinstall.sh <woolrun binary> <generated data dir>
 #
@@ -73,6 +77,9 @@ garbage() {
   done
 }
 
+# sparse FILE SIZE: a file of that size that takes no room on disk.
+sparse() { : >"$1" && truncate -s "$2" "$1"; }
+
 # expect_settings F S M: settings.cfg holds exactly these three choices.
 expect_settings() {
   local expected actual
@@ -93,11 +100,15 @@ expect_settings() {
 #   plays       it plays on until asked to quit, then exits with 0
 #   plays/ends  either of the two
 #   quit-fails  it plays on, and when asked to quit exits with 1 and the message
+#   quits       it ends by itself with exit code 0 (a signal it was sent asked it to)
+# Spoiling commands are joined with && (a ; would end the field). One may set "attach" to
+# strace options: strace then attaches to the game once its window is up, to inject faults.
+# A case that quits with 0 and has no check of its own must leave the default settings.
 table() {
   cat <<'EOF'
 a truncated track;1;ends;Read beyond end of file;truncate -s -1 maps/1.map;
 a track cut after its cells;2;ends;Read beyond end of file;truncate -s 36871 maps/2.map;
-out-of-range cells and waypoints off the map;1;plays/ends;.;spoil_track_values maps/1.map;
+out-of-range cells and waypoints off the map;1;plays;;spoil_track_values maps/1.map;
 a track with one waypoint;1;ends;Track has fewer than two waypoints;one_waypoint maps/1.map;
 an empty road sheet;1;plays;;: > sprites/roads.dat;
 an undecodable road mask;1;plays;;garbage sprites/roads_mask.dat;
@@ -108,7 +119,22 @@ undecodable music;1;plays;;garbage music/Tuftytrot.dat;
 an empty loading image;1;plays;;: > loading.dat;
 a changed installation file;0;ends;Installation invalid;poke sprites/copyright.dat 6 $(( $(peek sprites/copyright.dat 6) ^ 1 ));
 settings.cfg of binary garbage;0;plays;;garbage settings.cfg 2;expect_settings 0 0 0
-settings.cfg that cannot be written;0;quit-fails;Cannot create file "@DATA@/settings\.cfg";mkdir settings.cfg;
+settings.cfg that is a directory;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Is a directory;mkdir settings.cfg;test -d settings.cfg
+settings.cfg on a disk that takes no more;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. File too large;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && ulimit -f 0;expect_settings 0 0 1
+settings.cfg whose new copy fails to reach the disk;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Input/output error;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && attach="-e trace=fsync -e inject=fsync:error=EIO:when=1";expect_settings 0 0 1
+no settings.cfg on a disk that takes no more;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. File too large;ulimit -f 0;test ! -e settings.cfg
+settings.cfg as a FIFO;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Not a regular file;mkfifo settings.cfg;test -p settings.cfg
+settings.cfg linked to /dev/zero;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Not a regular file;ln -s /dev/zero settings.cfg;test -L settings.cfg
+a 1 GB sparse settings.cfg;0;plays;;sparse settings.cfg 1G;
+settings.cfg through a link;0;plays;;mkdir -p elsewhere && printf 'fullscreen=0\r\nsound=1\r\nmusic=1\r\n' > elsewhere/real.cfg && ln -s elsewhere/real.cfg settings.cfg;test -L settings.cfg && expect_settings 0 1 1
+the logo as a FIFO;0;ends;Cannot open file "@DATA@/sprites/logo\.dat"\. Not a regular file;rm sprites/logo.dat && mkfifo sprites/logo.dat;
+a track as a FIFO;1;ends;Cannot open file "@DATA@/maps/1\.map"\. Not a regular file;rm maps/1.map && mkfifo maps/1.map;
+the road sheet linked to /dev/urandom;1;ends;Cannot open file "@DATA@/sprites/roads\.dat"\. Not a regular file;ln -sf /dev/urandom sprites/roads.dat;
+a 1 GB sparse road sheet;1;ends;Cannot open file "@DATA@/sprites/roads\.dat"\. File too large;sparse sprites/roads.dat 1G;
+a 1 GB sparse track;1;ends;Cannot open file "@DATA@/maps/1\.map"\. File too large;sparse maps/1.map 1G;
+a track directory;1;ends;Cannot open file "@DATA@/maps/1\.map"\. Is a directory;rm maps/1.map && mkdir maps/1.map;
+a hangup during the track read;1;quits;;attach="-P maps/1.map -e trace=read -e inject=read:error=EINTR:signal=SIGHUP:when=1";
+track reads interrupted by signals;1;plays;;attach="-P maps/1.map -e trace=read -e inject=read:error=EINTR:when=1+2";
 no audio device;1;plays;;export SDL_AUDIODRIVER=nosuchdriver;expect_settings 0 0 0
 no X display;0;ends;(Could not initialise SDL|Video mode not available);unset DISPLAY;
 EOF
@@ -157,6 +183,23 @@ drive_to_race() {
   sleep 4
 }
 
+# The race is on when escape pauses it: the pause menu's caption "Track n" is 95 to 115
+# pixels wide at (275..525, 213..227), the main menu's "Menu" or "Start" far narrower.
+race_paused() {
+  DISPLAY=$xdisplay xdotool keydown --window "$wid" Escape 2>/dev/null || return 1
+  sleep 0.25
+  DISPLAY=$xdisplay xdotool keyup --window "$wid" Escape 2>/dev/null || return 1
+  sleep 0.5
+  DISPLAY=$xdisplay import -window "$wid" "$dir/paused.png" 2>/dev/null || return 1
+  local mask=(-crop 250x14+275+213 +repage -colorspace gray -threshold 45%)
+  [ "$(convert "$dir/paused.png" "${mask[@]}" -format '%[fx:maxima>0]' info:)" = 1 ] || return 1
+  local box
+  box=$(convert "$dir/paused.png" "${mask[@]}" -format '%@' info:)
+  box=${box%%x*}
+  echo "pause caption width: $box"
+  [ "$box" -ge 95 ] && [ "$box" -le 115 ]
+}
+
 run_case() {
   local index=$1
   local line name track outcome want_message spoil check
@@ -180,13 +223,19 @@ run_case() {
     done
     xdisplay=":$(head -n1 "$dir/display")"
 
-    local status=0 verdict=""
+    local status=0 verdict="" attach=""
+    # The game's output reaches its file through a pipe: a case that limits the size of
+    # the files the game may write (ulimit -f) must not silence its report.
+    mkfifo "$dir/out.fifo"
+    cat "$dir/out.fifo" >"$dir/out" &
+    local cat_pid=$!
     (
       cd "$dir/data"
       export DISPLAY=$xdisplay SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
       eval "$spoil"
+      printf %s "$attach" >"$dir/attach"
       exec "$game"
-    ) >"$dir/out" 2>&1 &
+    ) >"$dir/out.fifo" 2>&1 &
     game_pid=$!
     wid=""
     for _ in $(seq 300); do
@@ -195,10 +244,21 @@ run_case() {
       running || break
       sleep 0.1
     done
+    local strace_pid=""
+    if [ -n "$wid" ] && [ -s "$dir/attach" ]; then
+      # shellcheck disable=SC2046 # the options, split into their words
+      (cd "$dir/data" && exec strace -qq -o "$dir/strace.log" -p "$game_pid" $(cat "$dir/attach")) &
+      strace_pid=$!
+      sleep 1
+    fi
     if [ -z "$wid" ] && running; then
       verdict="no window after 30 s"
     elif [ -n "$wid" ] && [ "$track" -gt 0 ]; then
       drive_to_race "$track"
+      # A case that is to play on must have reached the race that loads its file.
+      if running && [ "$outcome" != ends ] && [ "$outcome" != quits ] && ! race_paused; then
+        verdict="the race of track $track was not reached"
+      fi
     elif [ -n "$wid" ]; then
       sleep 2
     fi
@@ -216,6 +276,11 @@ run_case() {
       fi
     fi
     wait "$game_pid" || status=$?
+    wait "$cat_pid" || true
+    [ -z "$strace_pid" ] || wait "$strace_pid" || true
+    if [ -n "$strace_pid" ] && ! grep -q '(INJECTED)' "$dir/strace.log"; then
+      [ -n "$verdict" ] || verdict="no fault was injected"
+    fi
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
 
@@ -226,7 +291,7 @@ run_case() {
     sed 's/^/  /' "$dir/out"
     local pattern=${want_message//@DATA@/$dir/data}
     case "$outcome:$asked_to_quit/$status" in
-    ends:no/1 | plays:yes/0 | plays/ends:yes/0 | plays/ends:no/1 | quit-fails:yes/1) ;;
+    ends:no/1 | plays:yes/0 | plays/ends:yes/0 | plays/ends:no/1 | quit-fails:yes/1 | quits:no/0) ;;
     *) [ -n "$verdict" ] || verdict="wanted '$outcome', got exit code $status (asked to quit: $asked_to_quit)" ;;
     esac
     if [ -z "$verdict" ] && [ "$status" -eq 1 ] &&
@@ -236,6 +301,11 @@ run_case() {
     if [ -z "$verdict" ] &&
       grep -Eq 'Sanitizer|runtime error|Parachute|terminate called|Segmentation' "$dir/out"; then
       verdict="a crash or sanitizer report"
+    fi
+    # Whatever ends by quitting has saved the settings: the defaults, unless a case
+    # checks for its own.
+    if [ -z "$check" ] && [ "$status" -eq 0 ]; then
+      check="expect_settings 0 1 1"
     fi
     if [ -z "$verdict" ] && [ -n "$check" ]; then
       if ! (cd "$dir/data" && eval "$check"); then
