@@ -29,8 +29,14 @@ if [ ! -f "$WOOLRUN_BUILD/compile_commands.json" ]; then
 fi
 echo "clang-tidy: ${#sources[@]} files"
 if ! printf '%s\0' "${sources[@]}" |
-  xargs -0 -P "$jobs" -n 4 clang-tidy -p "$WOOLRUN_BUILD" --quiet --warnings-as-errors='*' \
-    2> >(grep -v '^[0-9]* warnings generated\.$' >&2); then
+  xargs -0 -P "$jobs" -n 4 bash -c '
+    # Each batch prints its findings in one piece, without the count lines, so parallel
+    # batches cannot interleave them.
+    out=$(clang-tidy -p "$0" --quiet --warnings-as-errors="*" "$@" 2>&1)
+    status=$?
+    out=$(grep -v "warnings\? generated\.$" <<<"$out")
+    [ -z "$out" ] || printf "%s\n" "$out" >&2
+    exit $status' "$WOOLRUN_BUILD"; then
   echo "clang-tidy: fix the warnings above" >&2
   status=1
 fi
