@@ -261,6 +261,28 @@ TEST_F(RaceDrawTest, RoadCellIsDrawnOverTheTile) {
     }
 }
 
+TEST_F(RaceDrawTest, RoadTallerThanItsTileIsCoveredByTheNextRow) {
+    // Tile after tile, rows outer: the tall road of tile (15, 15) reaches into tile
+    // (15, 16), whose image is drawn after it and covers it there.
+    const Rgb grass{30, 160, 30};
+    const Rgb water{30, 30, 160};
+    const Rgb road{90, 90, 90};
+    race.GrassOnWaterSheet[0][0] = Solid(grass);
+    race.GrassOnWaterSheet[1][0] = Solid(water);
+    race.RoadsSheet[0][0] = Solid(road, 64, 128);
+    race.Terrain[15][16] = {0, 1, 0};
+    race.Overlay[15][15] = {3, 0, 0};
+    const Frame frame = Draw();
+    EXPECT_EQ(frame.At(PlayerTileLeft + 64, PlayerTileTop + 64), road);
+    EXPECT_EQ(frame.At(PlayerTileLeft + 64, PlayerTileTop + 128 + 64), water);
+    // The same road one tile wide and high is drawn grouped, with the same picture where
+    // the two agree.
+    race.RoadsSheet[0][0] = Solid(road);
+    const Frame grouped = Draw();
+    EXPECT_EQ(grouped.At(PlayerTileLeft + 64, PlayerTileTop + 64), road);
+    EXPECT_EQ(grouped.At(PlayerTileLeft + 64, PlayerTileTop + 128 + 64), water);
+}
+
 TEST_F(RaceDrawTest, TilesOffTheMapAreSkipped) {
     const Rgb grass{30, 160, 30};
     race.GrassOnWaterSheet[0][0] = Solid(grass);
@@ -357,6 +379,36 @@ TEST_F(RaceDrawTest, TrafficUsesItsKindsSpriteAndFadesOutWhenKnocked) {
             << "kind " << int(c.Kind) << " state " << int(c.State) << " spin " << c.SpinTicks
             << " got " << frame.At(400, 440);
     }
+}
+
+TEST_F(RaceDrawTest, TrafficBeyondTheScreenIsLeftOutOnlyWhenItShowsNowhere) {
+    // A 32 x 32 car with one corner pointing at the screen's top-left corner, moved out
+    // along that line in small steps past the distance where it stops showing: whatever
+    // the rounding of its drawn position, the corner pixels match a frame that draws every
+    // car.
+    race.TrafficSprites[0] = Solid({250, 250, 250}, 32, 32);
+    auto car = std::make_unique<TAutoCar>(16, 28);
+    car->State = AutoDriving;
+    TAutoCar& traffic = *car;
+    race.TrafficCars[0] = std::move(car);
+    race.TrafficCount = 1;
+    // At rest the car shows at screen (400, 320) at double size.
+    const double direction = std::atan2(-320.0, -400.0);
+    traffic.Angle = static_cast<float>((direction - std::atan2(-1.0, -1.0)) * 180.0 / M_PI);
+    int shown = 0;
+    for (double distance = 277.5; distance < 280.5; distance += 0.07) {
+        traffic.X = static_cast<float>(1000.0 + distance * std::cos(direction));
+        traffic.Y = static_cast<float>(1000.0 + distance * std::sin(direction));
+        const Frame fast = Draw();
+        PlainRaceDrawing = true;
+        const Frame plain = Draw();
+        PlainRaceDrawing = false;
+        EXPECT_TRUE(fast.SameRegion(plain, 0, 0, 6, 6)) << "distance " << distance;
+        shown += plain.At(0, 0) == Rgb{} ? 0 : 1;
+    }
+    // The steps do cross the edge.
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 43);
 }
 
 TEST_F(RaceDrawTest, SkidMarksLieUnderTheCarsAndDebrisOverThem) {

@@ -14,7 +14,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
+
+// Draws the race as designed, step by step: tile after tile with blending throughout and
+// every traffic car, without the shortcuts that give the same picture faster. Off in the
+// game; tests and the benchmark compare the two.
+extern bool PlainRaceDrawing;
 
 template <class T> using TGrid = std::array<std::array<T, MapTiles>, MapTiles>; // [x][y]
 
@@ -51,6 +57,11 @@ class TGameScreen : public TScreen {
     void DrawDamageBar(std::int32_t x, std::int32_t y, std::int32_t damage) const;
     void DrawMiniMap(std::int32_t x, std::int32_t y) const;
 
+    // Which textures of this race are wholly opaque (every alpha 255), found from their
+    // kept surfaces the first time a tile shows them: those tiles are drawn without
+    // blending. The race's textures never change while it lives.
+    std::unordered_map<std::uint32_t, bool> OpaqueTextures;
+
     // Traffic route handlers.
     std::pair<std::int32_t, bool> NextSegment(const TAutoCar& car) const;
     void StartNextSegment(TAutoCar& car);
@@ -62,8 +73,8 @@ class TGameScreen : public TScreen {
     bool CheckFront(TCar& car);
     bool RearClear(const TCar& car) const;
     bool FrontOnRoad(const TCar& car) const;
-    void AddEffect(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g,
-                   std::uint8_t b, std::uint8_t kind);
+    void AddEffect(std::int32_t x, std::int32_t y, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                   std::uint8_t kind);
     void UpdateEffect(TEffect& effect);
     void AddSkidMarks();
 
