@@ -3,6 +3,8 @@
 // the time and state texts, the minimap and the debug overlay.
 #include "race/ScreenGame.h"
 
+#include "menus/ScreenMenu.h"
+#include "support/Autopilot.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>
@@ -400,9 +402,9 @@ TEST_F(RaceDrawTest, TrafficBeyondTheScreenIsLeftOutOnlyWhenItShowsNowhere) {
         traffic.X = static_cast<float>(1000.0 + distance * std::cos(direction));
         traffic.Y = static_cast<float>(1000.0 + distance * std::sin(direction));
         const Frame fast = Draw();
-        PlainRaceDrawing = true;
+        RaceDrawingPath = RaceDrawing::Plain;
         const Frame plain = Draw();
-        PlainRaceDrawing = false;
+        RaceDrawingPath = RaceDrawing::Fast;
         EXPECT_TRUE(fast.SameRegion(plain, 0, 0, 6, 6)) << "distance " << distance;
         shown += plain.At(0, 0) == Rgb{} ? 0 : 1;
     }
@@ -611,6 +613,75 @@ TEST_F(RaceDrawTest, DebugColoursAppearOnlyWithTheOverlay) {
     // The first segment runs up from (992, 1056): its left lane 11 pixels to the left.
     EXPECT_TRUE(debug.AnyNear(400 + 2 * (992 - 11 - 1000), 320 + 2 * (1000 - 1000), IsGreen));
     EXPECT_TRUE(debug.AnyNear(400 + 2 * (992 + 11 - 1000), 320 + 2 * (1000 - 1000), IsBlue));
+}
+
+// Pixels of two frames that differ in any channel.
+int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        count += std::equal(a.begin() + i, a.begin() + i + 3, b.begin() + i) ? 0 : 1;
+    }
+    return count;
+}
+
+// Grouping the tile window by texture merges many quads into one draw, and the software
+// renderer then rounds a few pixels of the textured tiles differently: on the five tracks
+// at most about 60 pixels of a frame, most by one step of one channel, a few at the seam
+// of two tiles taking the neighbour's colour. This many are allowed, 1 in 2000.
+constexpr int GroupedTileRounding = 240;
+
+// Real races on every track, driven by the autopilot. Every frame drawn the fast way but
+// for the grouping is the frame drawn step by step as designed, to the pixel; the fast
+// frame is that one within the renderer's rounding; both leave the drawing state every
+// sprite call expects.
+TEST(RaceFrames, EveryTrackDrawsAsThePlainPathDoes) {
+    TestWindow window;
+    ScopedCurrentDir data(DataDir());
+    constexpr int TicksBetweenFrames = 90;
+    constexpr int Frames = 12;
+    const auto draw = [&window](TGameScreen& race, RaceDrawing path) {
+        RaceDrawingPath = path;
+        window.PrepareFrame();
+        race.Draw();
+        RaceDrawingPath = RaceDrawing::Fast;
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4),
+                  (std::vector<GLfloat>{1.0f, 1.0f, 1.0f, 1.0f}));
+        return window.Pixels();
+    };
+    int worstGrouped = 0;
+    for (int track = 1; track <= MenuTrackCount; ++track) {
+        SCOPED_TRACE("track " + std::to_string(track));
+        SelectedTrack = static_cast<std::uint8_t>(track);
+        TGameScreen& race = *GetRaceScreen();
+        race.Load();
+        ASSERT_TRUE(race.Loaded);
+        TAutopilot pilot(race);
+        for (int frame = 0; frame < Frames; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            for (int tick = 0; tick < TicksBetweenFrames; ++tick) {
+                race.HandleKeys(pilot.Keys());
+                race.Update();
+            }
+            // One frame with the overlay, whose lines and circles also go by.
+            DebugOverlay = frame == Frames - 1;
+            const std::vector<std::uint8_t> plain = draw(race, RaceDrawing::Plain);
+            const std::vector<std::uint8_t> ungrouped = draw(race, RaceDrawing::Ungrouped);
+            const std::vector<std::uint8_t> fast = draw(race, RaceDrawing::Fast);
+            EXPECT_EQ(DifferingPixels(ungrouped, plain), 0);
+            const int grouped = DifferingPixels(fast, plain);
+            EXPECT_LE(grouped, GroupedTileRounding);
+            worstGrouped = std::max(worstGrouped, grouped);
+        }
+        DebugOverlay = false;
+        FreeRaceScreen();
+    }
+    std::printf("grouped tiles: at most %d pixels of a frame differ from the plain path\n",
+                worstGrouped);
 }
 
 } // namespace

@@ -228,7 +228,7 @@ void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy) {
     const std::int32_t c0 = (cx - ViewCarX) / TileSize;
     const std::int32_t r0 = (cy - ViewCarY) / TileSize;
     const auto opaque = [&race](const Sprite* sprite) {
-        if (sprite == nullptr || PlainRaceDrawing) {
+        if (sprite == nullptr || RaceDrawingPath == RaceDrawing::Plain) {
             return false;
         }
         const auto known = race.OpaqueTextures.find(sprite->Texture);
@@ -265,7 +265,7 @@ void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy) {
         }
     }
     BlendSwitch blend;
-    if (allTileSized && !PlainRaceDrawing) {
+    if (allTileSized && RaceDrawingPath == RaceDrawing::Fast) {
         DrawTilesGrouped(window, count, blend);
     } else {
         DrawTilesInOrder(window, count, blend);
@@ -349,7 +349,7 @@ void DrawTraffic(const TGameScreen& race, float reach) {
         const float margin =
             reach +
             std::hypot(static_cast<float>(image.Width), static_cast<float>(image.Height)) / 2.0f;
-        if (!PlainRaceDrawing &&
+        if (RaceDrawingPath != RaceDrawing::Plain &&
             std::hypot(static_cast<float>(dx), static_cast<float>(dy)) > margin) {
             continue;
         }
@@ -485,7 +485,7 @@ void DrawHud(const TGameScreen& race) {
 
 } // namespace
 
-bool PlainRaceDrawing = false;
+RaceDrawing RaceDrawingPath = RaceDrawing::Fast;
 
 void TGameScreen::Draw() {
     DrawWorld(*this);

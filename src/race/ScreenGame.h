@@ -17,10 +17,12 @@
 #include <unordered_map>
 #include <utility>
 
-// Draws the race as designed, step by step: tile after tile with blending throughout and
-// every traffic car, without the shortcuts that give the same picture faster. Off in the
-// game; tests and the benchmark compare the two.
-extern bool PlainRaceDrawing;
+// How the race is drawn. Fast in the game. Plain draws it step by step as designed: tile
+// after tile with blending throughout, and every traffic car. Ungrouped is Fast but for
+// the grouping of the tile window by texture, which alone lets the software renderer round
+// a few pixels differently. Tests and the benchmark compare them.
+enum class RaceDrawing : std::uint8_t { Fast, Ungrouped, Plain };
+extern RaceDrawing RaceDrawingPath;
 
 template <class T> using TGrid = std::array<std::array<T, MapTiles>, MapTiles>; // [x][y]
 
