@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -123,11 +124,19 @@ std::vector<SharedSound>& SharedSounds() {
     return sounds;
 }
 
-// FNV-1a over the file's bytes: with the size, tells one sound file from another.
+// FNV-1a over the file's bytes taken eight at a time (a sound file is megabytes): with
+// the size, tells one sound file from another.
 std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::uint64_t Prime = 1099511628211ull;
     std::uint64_t hash = 14695981039346656037ull;
-    for (const std::uint8_t b : bytes) {
-        hash = (hash ^ b) * 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        hash = (hash ^ word) * Prime;
+    }
+    for (; i < bytes.size(); ++i) {
+        hash = (hash ^ bytes[i]) * Prime;
     }
     return hash;
 }
