@@ -5,6 +5,7 @@
 #include "race/ScreenGame.h"
 #include "support/TestSupport.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -307,6 +308,23 @@ TEST_F(MenuWindowTest, RacesStartPauseContinueAndExit) {
     EXPECT_EQ(RaceScreen, nullptr);
     EXPECT_EQ(GameObject.CurrentScreen, Screen.get());
     EXPECT_EQ(Menus().Current, Menus().Root->Item(1));
+}
+
+TEST_F(MenuWindowTest, BandsFilledAfterTheFirstFrameMatchTheBlendedOnes) {
+    // The first frame blends the side bands; later ones fill them with the colour read
+    // back. Both show the same pixels, and leave blending on and the colour white.
+    const std::vector<std::uint8_t> blended = Frame("menu_bands_blended");
+    const std::vector<std::uint8_t> filled = Frame("menu_bands_filled");
+    EXPECT_TRUE(blended == filled);
+    const std::uint8_t* band = &filled[static_cast<std::size_t>(300 * 800 + 50) * 4];
+    EXPECT_GT(band[0], 0);
+    EXPECT_LT(band[0], 60);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    GLfloat colour[4] = {};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4),
+              (std::vector<GLfloat>{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(MenuWindowTest, DrawingTheTrackListLoadsThePreviewOfTheSelection) {

@@ -3,6 +3,8 @@
 // the time and state texts, the minimap and the debug overlay.
 #include "race/ScreenGame.h"
 
+#include "menus/ScreenMenu.h"
+#include "autopilot/Autopilot.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>
@@ -261,6 +263,28 @@ TEST_F(RaceDrawTest, RoadCellIsDrawnOverTheTile) {
     }
 }
 
+TEST_F(RaceDrawTest, RoadTallerThanItsTileIsCoveredByTheNextRow) {
+    // Tile after tile, rows outer: the tall road of tile (15, 15) reaches into tile
+    // (15, 16), whose image is drawn after it and covers it there.
+    const Rgb grass{30, 160, 30};
+    const Rgb water{30, 30, 160};
+    const Rgb road{90, 90, 90};
+    race.GrassOnWaterSheet[0][0] = Solid(grass);
+    race.GrassOnWaterSheet[1][0] = Solid(water);
+    race.RoadsSheet[0][0] = Solid(road, 64, 128);
+    race.Terrain[15][16] = {0, 1, 0};
+    race.Overlay[15][15] = {3, 0, 0};
+    const Frame frame = Draw();
+    EXPECT_EQ(frame.At(PlayerTileLeft + 64, PlayerTileTop + 64), road);
+    EXPECT_EQ(frame.At(PlayerTileLeft + 64, PlayerTileTop + 128 + 64), water);
+    // The same road one tile wide and high is drawn grouped, with the same picture where
+    // the two agree.
+    race.RoadsSheet[0][0] = Solid(road);
+    const Frame grouped = Draw();
+    EXPECT_EQ(grouped.At(PlayerTileLeft + 64, PlayerTileTop + 64), road);
+    EXPECT_EQ(grouped.At(PlayerTileLeft + 64, PlayerTileTop + 128 + 64), water);
+}
+
 TEST_F(RaceDrawTest, TilesOffTheMapAreSkipped) {
     const Rgb grass{30, 160, 30};
     race.GrassOnWaterSheet[0][0] = Solid(grass);
@@ -357,6 +381,36 @@ TEST_F(RaceDrawTest, TrafficUsesItsKindsSpriteAndFadesOutWhenKnocked) {
             << "kind " << int(c.Kind) << " state " << int(c.State) << " spin " << c.SpinTicks
             << " got " << frame.At(400, 440);
     }
+}
+
+TEST_F(RaceDrawTest, TrafficBeyondTheScreenIsLeftOutOnlyWhenItShowsNowhere) {
+    // A 32 x 32 car with one corner pointing at the screen's top-left corner, moved out
+    // along that line in small steps past the distance where it stops showing: whatever
+    // the rounding of its drawn position, the corner pixels match a frame that draws every
+    // car.
+    race.TrafficSprites[0] = Solid({250, 250, 250}, 32, 32);
+    auto car = std::make_unique<TAutoCar>(16, 28);
+    car->State = AutoDriving;
+    TAutoCar& traffic = *car;
+    race.TrafficCars[0] = std::move(car);
+    race.TrafficCount = 1;
+    // At rest the car shows at screen (400, 320) at double size.
+    const double direction = std::atan2(-320.0, -400.0);
+    traffic.Angle = static_cast<float>((direction - std::atan2(-1.0, -1.0)) * 180.0 / M_PI);
+    int shown = 0;
+    for (double distance = 277.5; distance < 280.5; distance += 0.07) {
+        traffic.X = static_cast<float>(1000.0 + distance * std::cos(direction));
+        traffic.Y = static_cast<float>(1000.0 + distance * std::sin(direction));
+        const Frame fast = Draw();
+        RaceDrawingPath = RaceDrawing::Plain;
+        const Frame plain = Draw();
+        RaceDrawingPath = RaceDrawing::Fast;
+        EXPECT_TRUE(fast.SameRegion(plain, 0, 0, 6, 6)) << "distance " << distance;
+        shown += plain.At(0, 0) == Rgb{} ? 0 : 1;
+    }
+    // The steps do cross the edge.
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 43);
 }
 
 TEST_F(RaceDrawTest, SkidMarksLieUnderTheCarsAndDebrisOverThem) {
@@ -559,6 +613,75 @@ TEST_F(RaceDrawTest, DebugColoursAppearOnlyWithTheOverlay) {
     // The first segment runs up from (992, 1056): its left lane 11 pixels to the left.
     EXPECT_TRUE(debug.AnyNear(400 + 2 * (992 - 11 - 1000), 320 + 2 * (1000 - 1000), IsGreen));
     EXPECT_TRUE(debug.AnyNear(400 + 2 * (992 + 11 - 1000), 320 + 2 * (1000 - 1000), IsBlue));
+}
+
+// Pixels of two frames that differ in any channel.
+int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        count += std::equal(a.begin() + i, a.begin() + i + 3, b.begin() + i) ? 0 : 1;
+    }
+    return count;
+}
+
+// Grouping the tile window by texture merges many quads into one draw, and the software
+// renderer then rounds a few pixels of the textured tiles differently: on the five tracks
+// at most about 60 pixels of a frame, most by one step of one channel, a few at the seam
+// of two tiles taking the neighbour's colour. This many are allowed, 1 in 2000.
+constexpr int GroupedTileRounding = 240;
+
+// Real races on every track, driven by the autopilot. Every frame drawn the fast way but
+// for the grouping is the frame drawn step by step as designed, to the pixel; the fast
+// frame is that one within the renderer's rounding; both leave the drawing state every
+// sprite call expects.
+TEST(RaceFrames, EveryTrackDrawsAsThePlainPathDoes) {
+    TestWindow window;
+    ScopedCurrentDir data(DataDir());
+    constexpr int TicksBetweenFrames = 90;
+    constexpr int Frames = 12;
+    const auto draw = [&window](TGameScreen& race, RaceDrawing path) {
+        RaceDrawingPath = path;
+        window.PrepareFrame();
+        race.Draw();
+        RaceDrawingPath = RaceDrawing::Fast;
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4),
+                  (std::vector<GLfloat>{1.0f, 1.0f, 1.0f, 1.0f}));
+        return window.Pixels();
+    };
+    int worstGrouped = 0;
+    for (int track = 1; track <= MenuTrackCount; ++track) {
+        SCOPED_TRACE("track " + std::to_string(track));
+        SelectedTrack = static_cast<std::uint8_t>(track);
+        TGameScreen& race = *GetRaceScreen();
+        race.Load();
+        ASSERT_TRUE(race.Loaded);
+        TAutopilot pilot(race);
+        for (int frame = 0; frame < Frames; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            for (int tick = 0; tick < TicksBetweenFrames; ++tick) {
+                race.HandleKeys(pilot.Keys());
+                race.Update();
+            }
+            // One frame with the overlay, whose lines and circles also go by.
+            DebugOverlay = frame == Frames - 1;
+            const std::vector<std::uint8_t> plain = draw(race, RaceDrawing::Plain);
+            const std::vector<std::uint8_t> ungrouped = draw(race, RaceDrawing::Ungrouped);
+            const std::vector<std::uint8_t> fast = draw(race, RaceDrawing::Fast);
+            EXPECT_EQ(DifferingPixels(ungrouped, plain), 0);
+            const int grouped = DifferingPixels(fast, plain);
+            EXPECT_LE(grouped, GroupedTileRounding);
+            worstGrouped = std::max(worstGrouped, grouped);
+        }
+        DebugOverlay = false;
+        FreeRaceScreen();
+    }
+    std::printf("grouped tiles: at most %d pixels of a frame differ from the plain path\n",
+                worstGrouped);
 }
 
 } // namespace

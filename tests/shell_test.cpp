@@ -17,6 +17,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 // The calls of RunGame's step 11, recorded on their way to SDL's own functions: the test
 // program's definitions come first for every caller in it, the game's code included.
@@ -690,6 +691,22 @@ TEST_F(RunGameTest, AnErrorAtStartUpLeavesAtOnceWithoutSavingSettings) {
     }
     EXPECT_FALSE(std::filesystem::exists("settings.cfg"));
     EXPECT_EQ(Calls, (Log{"A.Load"})) << "the first screen was switched to";
+}
+
+TEST(RendererThreads, APlayersOwnNumberWinsOverTheGamesOne) {
+    const char* const before = std::getenv("LP_NUM_THREADS");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("LP_NUM_THREADS", "7", 1);
+    TGame::LimitSoftwareRendererThreads();
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+    unsetenv("LP_NUM_THREADS");
+    TGame::LimitSoftwareRendererThreads();
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "1");
+    if (before != nullptr) {
+        setenv("LP_NUM_THREADS", saved.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
+    }
 }
 
 TEST(GameMath, RoundGoesHalfToEven) {

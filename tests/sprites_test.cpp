@@ -395,4 +395,50 @@ TEST_F(Sounds, AChunkPlaysOnItsChannelAndTheOwnerHaltsBeforeFreeing) {
     CloseGameMixer();
 }
 
+// The intro and every race load the same sounds: one decoded copy serves them all, each
+// sample with a chunk record and a volume of its own, and the copy lives as long as
+// any of them.
+TEST_F(Sounds, SamplesOfOneFileShareOneDecodedCopy) {
+    ASSERT_TRUE(OpenGameMixer()) << Mix_GetError();
+    std::vector<std::int16_t> other(4410, 1000);
+    content::WriteDataFile("sounds/other.dat", content::EncodeWav16(other, 1, 22050));
+    SoundSample first;
+    SoundSample second;
+    SoundSample different;
+    TGame::LoadSound("sounds/tone.dat", 2, first);
+    TGame::LoadSound("sounds/tone.dat", 3, second);
+    TGame::LoadSound("sounds/other.dat", 4, different);
+    ASSERT_NE(first.Chunk, nullptr);
+    ASSERT_NE(second.Chunk, nullptr);
+    ASSERT_NE(different.Chunk, nullptr);
+    EXPECT_NE(first.Chunk, second.Chunk);
+    EXPECT_EQ(first.Chunk->abuf, second.Chunk->abuf);
+    EXPECT_EQ(first.Chunk->alen, second.Chunk->alen);
+    EXPECT_NE(first.Chunk->abuf, different.Chunk->abuf);
+
+    TGame::SetSampleVolume(first, 10);
+    TGame::SetSampleVolume(second, 100);
+    EXPECT_EQ(Mix_VolumeChunk(first.Chunk, -1), 10);
+    EXPECT_EQ(Mix_VolumeChunk(second.Chunk, -1), 100);
+
+    const std::vector<Uint8> samples(second.Chunk->abuf, second.Chunk->abuf + second.Chunk->alen);
+    TGame::PlaySample(first, -1);
+    TGame::ReleaseSound(first);
+    EXPECT_EQ(Mix_Playing(2), 0);
+    // The other user's samples stay.
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(), second.Chunk->abuf));
+    TGame::PlaySample(second, 0);
+    EXPECT_EQ(Mix_Playing(3), 1);
+    TGame::ReleaseSound(second);
+    TGame::ReleaseSound(different);
+
+    // Once all are gone the next load decodes afresh.
+    SoundSample again;
+    TGame::LoadSound("sounds/tone.dat", 2, again);
+    ASSERT_NE(again.Chunk, nullptr);
+    EXPECT_EQ(static_cast<std::size_t>(again.Chunk->alen), samples.size());
+    TGame::ReleaseSound(again);
+    CloseGameMixer();
+}
+
 } // namespace

@@ -15,6 +15,8 @@
 #include <SDL/SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -128,6 +130,95 @@ bool GlContextAlive() {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetVideoSurface() != nullptr;
 }
 
+// Decoded sounds, each shared by every sample loaded from the same bytes. The intro and
+// every race load the same music and effects: one decoded copy of each, however many
+// samples use it, keeps a long tune from taking its size again in every race. Each sample
+// gets a chunk record of its own (its own volume) that borrows the decoded samples, as
+// the race's engine window does; the decoded chunk goes with the last of them.
+struct SharedSound {
+    std::uint64_t Hash;
+    std::size_t Size;
+    Mix_Chunk* Decoded;
+    int Users;
+};
+std::vector<SharedSound>& SharedSounds() {
+    static std::vector<SharedSound> sounds;
+    return sounds;
+}
+
+// FNV-1a over the file's bytes taken eight at a time (a sound file is megabytes): with
+// the size, tells one sound file from another.
+std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::uint64_t Prime = 1099511628211ull;
+    std::uint64_t hash = 14695981039346656037ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        hash = (hash ^ word) * Prime;
+    }
+    for (; i < bytes.size(); ++i) {
+        hash = (hash ^ bytes[i]) * Prime;
+    }
+    return hash;
+}
+
+// A chunk record of its own over a shared decoded sound. Mix_FreeChunk frees only the
+// record, since it does not own the samples.
+Mix_Chunk* BorrowSound(SharedSound& sound) {
+    auto* const chunk = static_cast<Mix_Chunk*>(std::malloc(sizeof(Mix_Chunk)));
+    if (chunk == nullptr) {
+        return nullptr;
+    }
+    chunk->allocated = 0;
+    chunk->abuf = sound.Decoded->abuf;
+    chunk->alen = sound.Decoded->alen;
+    chunk->volume = MIX_MAX_VOLUME;
+    ++sound.Users;
+    return chunk;
+}
+
+Mix_Chunk* LoadSharedSound(const std::vector<std::uint8_t>& buffer) {
+    const std::uint64_t hash = HashOf(buffer);
+    std::vector<SharedSound>& sounds = SharedSounds();
+    for (SharedSound& sound : sounds) {
+        if (sound.Hash == hash && sound.Size == buffer.size()) {
+            return BorrowSound(sound);
+        }
+    }
+    SDL_RWops* const stream =
+        SDL_RWFromMem(const_cast<std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()));
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    // Without an open device the mixer gives no chunk; the sample then plays silence.
+    Mix_Chunk* const decoded = Mix_LoadWAV_RW(stream, 1);
+    if (decoded == nullptr) {
+        return nullptr;
+    }
+    sounds.push_back({hash, buffer.size(), decoded, 0});
+    Mix_Chunk* const chunk = BorrowSound(sounds.back());
+    if (chunk == nullptr) {
+        Mix_FreeChunk(decoded);
+        sounds.pop_back();
+    }
+    return chunk;
+}
+
+// Frees a sample's chunk record, and the decoded sound with its last user.
+void FreeSoundChunk(Mix_Chunk* chunk) {
+    std::vector<SharedSound>& sounds = SharedSounds();
+    const auto shared = std::find_if(sounds.begin(), sounds.end(), [chunk](const SharedSound& s) {
+        return chunk->allocated == 0 && s.Decoded->abuf == chunk->abuf;
+    });
+    // Mix_FreeChunk halts any channel still playing this record before freeing it.
+    Mix_FreeChunk(chunk);
+    if (shared != sounds.end() && --shared->Users == 0) {
+        Mix_FreeChunk(shared->Decoded);
+        sounds.erase(shared);
+    }
+}
+
 } // namespace
 
 bool MixerOpen() {
@@ -206,12 +297,7 @@ void TGame::LoadSound(const std::string& fileName, std::int32_t channel, SoundSa
     if (buffer.empty() || !WavLooksSafe(buffer.data(), buffer.size())) {
         return;
     }
-    SDL_RWops* stream =
-        SDL_RWFromMem(const_cast<std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()));
-    if (stream != nullptr) {
-        // Without an open device the mixer gives no chunk; the sample then plays silence.
-        sample.Chunk = Mix_LoadWAV_RW(stream, 1);
-    }
+    sample.Chunk = LoadSharedSound(buffer);
 }
 
 void TGame::ReleaseSprite(Sprite& sprite) {
@@ -227,8 +313,7 @@ void TGame::ReleaseSprite(Sprite& sprite) {
 
 void TGame::ReleaseSound(SoundSample& sample) {
     if (sample.Chunk != nullptr) {
-        // Mix_FreeChunk halts any channel still playing this chunk before freeing it.
-        Mix_FreeChunk(sample.Chunk);
+        FreeSoundChunk(sample.Chunk);
     }
     sample.Chunk = nullptr;
 }
@@ -325,7 +410,7 @@ void AssetOwner::ReleaseAll() {
         Mix_HaltChannel(-1);
     }
     for (Mix_Chunk* const chunk : chunks) {
-        Mix_FreeChunk(chunk);
+        FreeSoundChunk(chunk);
     }
     Sprites.clear();
     Chunks.clear();

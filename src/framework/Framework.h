@@ -198,9 +198,12 @@ class TGame {
     // cleared.
     static void PrepareFrame();
 
+    // Asks Mesa's software renderer for the game's number of rasterizer threads unless
+    // the player has set one; the benchmark's floor programs ask the same.
+    static void LimitSoftwareRendererThreads();
+
   private:
     void OpenAudio();
-    static void LimitSoftwareRendererThreads();
     void ShowLoadingFrame() const;
     void HandleEvents(const std::uint8_t* keyState);
     HeldKeys ReadHeldKeys(const std::uint8_t* keyState) const;

@@ -143,11 +143,13 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
 
 // Mesa's software renderer starts one rasterizer thread per core and wakes them all for
 // every frame. For an 800 x 600 picture of a few hundred quads the waking and waiting
-// costs more than the drawing: measured under Xvfb on 15 cores, the menu took 42 % of a
-// core with the default and 25 % with two threads, a race 100 % and 84 %, at the same
-// frame rate. A player's own setting is kept; hardware drivers ignore the variable.
+// costs more than the drawing: measured under Xvfb on 16 cores, the whole game took 13 to
+// 14 % of a core in the menu and 44 to 45 % in a race with one thread, 16 to 17 % and 47
+// to 51 % with two, 18 to 20 % and 50 to 55 % with four, at the same 62.5 frames a second
+// (a race frame takes about 8 ms with one thread). A player's own setting is kept;
+// hardware drivers ignore the variable.
 void TGame::LimitSoftwareRendererThreads() {
-    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("LP_NUM_THREADS", "1", 0);
 }
 
 void TGame::OpenAudio() {

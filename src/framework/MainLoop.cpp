@@ -6,6 +6,10 @@
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
+#include <SDL/SDL_syswm.h>
+#include <poll.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,18 +31,42 @@ bool WakeEventPending() {
     return SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, WakeEvents) > 0;
 }
 
+// The file descriptor of the X connection that SDL reads its events from, or -1 where
+// the video driver has none to offer.
+int EventConnection() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display != nullptr) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+    return -1;
+}
+
 // The world changes only in ticks. When the frame on display already shows the latest
 // tick, another frame before the next tick would be the same picture, so wait for the
 // tick instead of drawing it again (without vertical sync the loop would otherwise burn a
-// core). A key press or quit event ends the wait, so input is never held back.
-void WaitForNextTick(const TFrameController& frames) {
+// core). The wait sleeps on the X connection until the tick is due, so the process wakes
+// about once a tick rather than every millisecond; anything arriving from the display
+// wakes it, and a key press or quit event among that ends the wait, so input is never
+// held back.
+void WaitForNextTick(const TFrameController& frames, int connection) {
     const std::int32_t wait = frames.MillisecondsToNextTick();
     // Measured on SDL's own clock as well, so the wait ends even when a test's game
     // clock stands still.
     const Uint32 start = SDL_GetTicks();
-    while (static_cast<std::int32_t>(SDL_GetTicks() - start) < wait &&
-           frames.MillisecondsToNextTick() > 0 && !WakeEventPending()) {
-        SDL_Delay(1);
+    while (!WakeEventPending()) {
+        const std::int32_t waited = static_cast<std::int32_t>(SDL_GetTicks() - start);
+        const std::int32_t left = std::min(wait - waited, frames.MillisecondsToNextTick());
+        if (left <= 0) {
+            return;
+        }
+        if (connection < 0) {
+            SDL_Delay(1);
+            continue;
+        }
+        pollfd display{connection, POLLIN, 0};
+        poll(&display, 1, left);
     }
 }
 
@@ -50,10 +78,11 @@ void TGame::MainLoop() {
     const Uint8* const keyState = SDL_GetKeyState(nullptr);
     TFrameController frames(TickRate);
     frames.SetRunning(true);
+    const int connection = EventConnection();
     bool frameShowsLatestTick = false;
     while (!QuitRequested) {
         if (frameShowsLatestTick) {
-            WaitForNextTick(frames);
+            WaitForNextTick(frames, connection);
         }
         HandleEvents(keyState);
         const HeldKeys held = ReadHeldKeys(keyState);

@@ -311,9 +311,20 @@ void TMenuScreen::KeyPressed(GameKey key) {
     }
 }
 
-void TMenuScreen::DrawSideBands() const {
+// The bands are the first thing drawn on the cleared black frame, so the white at alpha
+// 0.1 always blends to one colour. The first frame blends them and reads that colour back
+// from a band pixel, exactly as the renderer rounded it; later frames fill the bands with
+// it and blending off, the same pixels for much less of the software renderer's time.
+void TMenuScreen::DrawSideBands() {
     glDisable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
+    const bool blended = BandColour == 0;
+    if (blended) {
+        glColor4f(1.0f, 1.0f, 1.0f, 0.1f);
+    } else {
+        glDisable(GL_BLEND);
+        glColor3ub(static_cast<GLubyte>(BandColour), static_cast<GLubyte>(BandColour >> 8),
+                   static_cast<GLubyte>(BandColour >> 16));
+    }
     glBegin(GL_QUADS);
     for (const int left : {0, 700}) {
         glVertex2i(left, 0);
@@ -322,6 +333,13 @@ void TMenuScreen::DrawSideBands() const {
         glVertex2i(left, 600);
     }
     glEnd();
+    if (blended) {
+        // A pixel inside the left band: (50, 300) from the top, 299 from the bottom.
+        GLubyte pixel[4] = {};
+        glReadPixels(50, 299, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        BandColour = pixel[0] | (pixel[1] << 8) | (pixel[2] << 16) | 0xFF000000u;
+    }
+    glEnable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_TEXTURE_2D);
 }

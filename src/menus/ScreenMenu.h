@@ -83,7 +83,10 @@ class TMenuScreen : public TScreen {
     std::unique_ptr<TGameMenus> Menus;
 
   private:
-    void DrawSideBands() const;
+    void DrawSideBands();
     void DrawCaptionLine() const;
     AssetOwner Assets;
+    // The colour the translucent bands blend to over the cleared black, read back from
+    // the first frame; 0 until then. See DrawSideBands.
+    std::uint32_t BandColour = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <SDL/SDL.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -86,46 +88,149 @@ const Sprite* RoadImage(const TGameScreen& race, std::int32_t x, std::int32_t y)
     return &race.RoadsSheet[cell.Col][cell.Row];
 }
 
-// One sprite of the tile window and where it goes.
+// A sprite whose kept surface has alpha 255 in every pixel. Drawn in white, blending
+// would give back its own colours exactly (source times 1 plus destination times 0), so
+// it may be drawn with blending off, which the software rasterizer runs much faster.
+bool SurfaceIsOpaque(const Sprite& sprite) {
+    const SDL_Surface* const surface = sprite.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) {
+        return false;
+    }
+    const Uint32 alpha = surface->format->Amask;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* const row =
+            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & alpha) != alpha) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// One tile of the window: where it goes, its image and its road (either may be null), and
+// whether each is opaque.
 struct TilePlacement {
-    const Sprite* Image;
     std::int32_t X;
     std::int32_t Y;
+    const Sprite* Image;
+    const Sprite* Road;
+    bool ImageOpaque;
+    bool RoadOpaque;
 };
-using TileLayer =
+using TileWindow =
     std::array<TilePlacement, static_cast<std::size_t>(2 * TileReach + 1) * (2 * TileReach + 1)>;
 
-// Draws a layer of the window. Its tile-sized sprites cover squares that meet edge to edge
-// and never overlap, so the order among them shows nowhere on screen: drawn grouped by
-// texture, consecutive quads share their binding and the driver takes them as one batch
-// instead of one draw for every tile. A sprite of another size (a replaced image) may
-// overlap its neighbours, and then the layer keeps its row order.
-void DrawLayer(TileLayer& layer, std::size_t count) {
-    const auto begin = layer.begin();
-    const auto end = begin + static_cast<std::ptrdiff_t>(count);
-    const bool tileSized = std::all_of(begin, end, [](const TilePlacement& p) {
-        return p.Image->Width == TileSize && p.Image->Height == TileSize;
-    });
-    if (tileSized) {
-        std::stable_sort(begin, end, [](const TilePlacement& a, const TilePlacement& b) {
-            return a.Image->Texture < b.Image->Texture;
-        });
+// Blending switched only when it changes: each switch is a new state for the rasterizer.
+class BlendSwitch {
+  public:
+    void Set(bool on) {
+        if (on != Blending) {
+            if (on) {
+                glEnable(GL_BLEND);
+            } else {
+                glDisable(GL_BLEND);
+            }
+            Blending = on;
+        }
     }
-    for (auto p = begin; p != end; ++p) {
-        TGame::DrawSprite(*p->Image, p->X, p->Y);
+    // The shell's state, blending on, is what every later step expects.
+    ~BlendSwitch() { Set(true); }
+    BlendSwitch() = default;
+    BlendSwitch(const BlendSwitch&) = delete;
+    BlendSwitch& operator=(const BlendSwitch&) = delete;
+
+  private:
+    bool Blending = true;
+};
+
+bool TileSized(const Sprite* sprite) {
+    return sprite == nullptr || (sprite->Width == TileSize && sprite->Height == TileSize);
+}
+
+// Tile after tile, rows outer and columns inner, each tile's image and then its road:
+// the order as designed, needed whenever a sprite is larger than its tile and overlaps
+// its neighbours.
+void DrawTilesInOrder(const TileWindow& window, std::size_t count, BlendSwitch& blend) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const TilePlacement& tile = window[i];
+        if (tile.Image != nullptr) {
+            blend.Set(!tile.ImageOpaque);
+            TGame::DrawSprite(*tile.Image, tile.X, tile.Y);
+        }
+        if (tile.Road != nullptr) {
+            blend.Set(!tile.RoadOpaque);
+            TGame::DrawSprite(*tile.Road, tile.X, tile.Y);
+        }
     }
 }
 
-void DrawTiles(const TGameScreen& race, std::int32_t cx, std::int32_t cy) {
+// With every sprite of the window exactly one tile in size, the squares meet edge to edge
+// and never overlap, and each road lies over its own tile's image alone: all images and
+// then all roads give the same picture as image and road tile after tile, and within a
+// layer the order shows nowhere. So each layer is drawn opaque sprites first, then the
+// rest, each part grouped by texture: consecutive quads share their state and binding,
+// and the driver takes them as a few batches instead of one draw for every tile.
+void DrawTilesGrouped(const TileWindow& window, std::size_t count, BlendSwitch& blend) {
+    struct LayerSprite {
+        const Sprite* Image;
+        bool Opaque;
+        std::int32_t X;
+        std::int32_t Y;
+    };
+    std::array<LayerSprite, std::tuple_size<TileWindow>::value> layer{};
+    const auto drawLayer = [&](std::size_t n) {
+        const auto begin = layer.begin();
+        const auto end = begin + static_cast<std::ptrdiff_t>(n);
+        std::stable_sort(begin, end, [](const LayerSprite& a, const LayerSprite& b) {
+            if (a.Opaque != b.Opaque) {
+                return a.Opaque;
+            }
+            return a.Image->Texture < b.Image->Texture;
+        });
+        for (auto p = begin; p != end; ++p) {
+            blend.Set(!p->Opaque);
+            TGame::DrawSprite(*p->Image, p->X, p->Y);
+        }
+    };
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (window[i].Image != nullptr) {
+            layer[n++] = {window[i].Image, window[i].ImageOpaque, window[i].X, window[i].Y};
+        }
+    }
+    drawLayer(n);
+    n = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (window[i].Road != nullptr) {
+            layer[n++] = {window[i].Road, window[i].RoadOpaque, window[i].X, window[i].Y};
+        }
+    }
+    drawLayer(n);
+}
+
+void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy) {
     // The window is centred on the view's origin corner, not on the car.
     const std::int32_t c0 = (cx - ViewCarX) / TileSize;
     const std::int32_t r0 = (cy - ViewCarY) / TileSize;
-    // Every road cell lies over its own tile's image, so all images and then all roads
-    // give the same picture as image and road tile after tile.
-    TileLayer images;
-    TileLayer roads;
-    std::size_t imageCount = 0;
-    std::size_t roadCount = 0;
+    const auto opaque = [&race](const Sprite* sprite) {
+        if (sprite == nullptr || RaceDrawingPath == RaceDrawing::Plain) {
+            return false;
+        }
+        const auto known = race.OpaqueTextures.find(sprite->Texture);
+        if (known != race.OpaqueTextures.end()) {
+            return known->second;
+        }
+        const bool result = SurfaceIsOpaque(*sprite);
+        race.OpaqueTextures.emplace(sprite->Texture, result);
+        return result;
+    };
+    TileWindow window;
+    std::size_t count = 0;
+    bool allTileSized = true;
     for (std::int32_t r = r0 - TileReach; r <= r0 + TileReach; ++r) {
         if (!OnMap(r)) {
             continue;
@@ -134,18 +239,26 @@ void DrawTiles(const TGameScreen& race, std::int32_t cx, std::int32_t cy) {
             if (!OnMap(c)) {
                 continue;
             }
-            const std::int32_t x = TileSize * c + ViewCarX - cx;
-            const std::int32_t y = TileSize * r + ViewCarY - cy;
-            if (const Sprite* image = TileImage(race, c, r)) {
-                images[imageCount++] = {image, x, y};
+            const Sprite* const image = TileImage(race, c, r);
+            const Sprite* const road = RoadImage(race, c, r);
+            if (image == nullptr && road == nullptr) {
+                continue;
             }
-            if (const Sprite* road = RoadImage(race, c, r)) {
-                roads[roadCount++] = {road, x, y};
-            }
+            allTileSized = allTileSized && TileSized(image) && TileSized(road);
+            window[count++] = {TileSize * c + ViewCarX - cx,
+                               TileSize * r + ViewCarY - cy,
+                               image,
+                               road,
+                               opaque(image),
+                               opaque(road)};
         }
     }
-    DrawLayer(images, imageCount);
-    DrawLayer(roads, roadCount);
+    BlendSwitch blend;
+    if (allTileSized && RaceDrawingPath == RaceDrawing::Fast) {
+        DrawTilesGrouped(window, count, blend);
+    } else {
+        DrawTilesInOrder(window, count, blend);
+    }
 }
 
 // The effects of one kind as points 4 pixels across: skid marks under the cars, debris
@@ -171,27 +284,46 @@ void DrawCarCircles(const TGameScreen& race, const TCar& car, std::int32_t x, st
     race.DrawDebugCircle(x + car.RearX, y + car.RearY, radius);
 }
 
-// How far from the player's car anything on screen can be, in track pixels: the distance
+// The race camera: the world is scaled by Scale about the screen's corner after the view
+// point (ViewCarX, ViewCarY), where the player's car stands, has been moved to (OriginX,
+// OriginY). The car so shows at screen (Scale * OriginX, Scale * OriginY). It zooms out
+// as the car speeds up and moves it down the screen, so that more of the road ahead shows.
+struct RaceCamera {
+    float Scale;
+    float OriginX;
+    float OriginY;
+};
+
+RaceCamera CameraFor(const TCar& player) {
+    return {2.0f - player.Speed / 10.0f, 200.0f, 160.0f + 30.0f * player.Speed};
+}
+
+// How far from the player's car anything on screen can be, in view pixels: the distance
 // to the screen corner farthest from the car's place on screen, at the camera's scale.
-// Infinite for a scale that is not a positive number, so that then nothing is left out.
-float VisibleReach(float scale, float speed) {
-    if (!(scale > 0.0f) || !std::isfinite(scale) || !std::isfinite(speed)) {
+// Infinite for a camera that is not made of positive finite numbers, so that then nothing
+// is left out.
+float VisibleReach(const RaceCamera& camera) {
+    if (!(camera.Scale > 0.0f) || !std::isfinite(camera.Scale) || !std::isfinite(camera.OriginX) ||
+        !std::isfinite(camera.OriginY)) {
         return std::numeric_limits<float>::infinity();
     }
-    const float carX = scale * 200.0f;
-    const float carY = scale * (160.0f + 30.0f * speed);
+    const float carX = camera.Scale * camera.OriginX;
+    const float carY = camera.Scale * camera.OriginY;
     float farthest = 0.0f;
     for (const float cornerX : {0.0f, 800.0f}) {
         for (const float cornerY : {0.0f, 600.0f}) {
             farthest = std::max(farthest, std::hypot(cornerX - carX, cornerY - carY));
         }
     }
-    return farthest / scale;
+    // One screen pixel more, so that float error at the edge never hides a pixel.
+    return (farthest + 1.0f) / camera.Scale;
 }
 
 // Every traffic car is drawn, in order, unless it lies wholly beyond reach of the screen:
 // leaving those out changes no pixel, and saves a draw call, a texture switch and a matrix
-// change for each of the many cars far away along the route.
+// change for each of the many cars far away along the route. The distance is taken from
+// the rounded position the car is drawn at, so the rounding cannot bring a car that is
+// left out onto the screen.
 void DrawTraffic(const TGameScreen& race, float reach) {
     const TCar& player = *race.PlayerCar;
     for (std::int32_t i = 0; i < race.TrafficCount && i < MaxTraffic; ++i) {
@@ -201,19 +333,22 @@ void DrawTraffic(const TGameScreen& race, float reach) {
         }
         const std::uint8_t kind = car->Kind >= 1 && car->Kind <= 4 ? car->Kind : 0;
         const Sprite& image = race.TrafficSprites[kind];
+        const auto dx = static_cast<std::int32_t>(Round(car->X - player.X));
+        const auto dy = static_cast<std::int32_t>(Round(car->Y - player.Y));
         const float margin =
             reach +
             std::hypot(static_cast<float>(image.Width), static_cast<float>(image.Height)) / 2.0f;
-        if (std::hypot(car->X - player.X, car->Y - player.Y) > margin) {
+        if (RaceDrawingPath != RaceDrawing::Plain &&
+            std::hypot(static_cast<float>(dx), static_cast<float>(dy)) > margin) {
             continue;
         }
         if (car->State == AutoKnocked && car->SpinTicks > FadeStartTicks) {
             glColor4f(1.0f, 1.0f, 1.0f,
                       1.0f - static_cast<float>(car->SpinTicks - FadeStartTicks) / 255.0f);
         }
-        const auto x = static_cast<std::int32_t>(Round(car->X - player.X)) + ViewCarX;
-        const auto y = static_cast<std::int32_t>(Round(car->Y - player.Y)) + ViewCarY;
-        TGame::DrawSpriteRotated(race.TrafficSprites[kind], x, y, car->Angle);
+        const std::int32_t x = dx + ViewCarX;
+        const std::int32_t y = dy + ViewCarY;
+        TGame::DrawSpriteRotated(image, x, y, car->Angle);
         glColor3f(1.0f, 1.0f, 1.0f);
         if (DebugOverlay) {
             DrawCarCircles(race, *car, x, y);
@@ -252,23 +387,22 @@ void DrawRouteOverlay(const TGameScreen& race) {
     TexturingOn();
 }
 
-void DrawWorld(const TGameScreen& race) {
+void DrawWorld(TGameScreen& race) {
     const TCar& player = *race.PlayerCar;
     const auto cx = static_cast<std::int32_t>(Round(player.X));
     const auto cy = static_cast<std::int32_t>(Round(player.Y));
 
-    // The camera zooms out as the car speeds up and moves it down the screen, so that
-    // more of the road ahead shows; the world turns about the car.
-    const float scale = 2.0f - player.Speed / 10.0f;
+    // The world turns about the car.
+    const RaceCamera camera = CameraFor(player);
     glPushMatrix();
-    glScalef(scale, scale, 1.0f);
-    glTranslatef(200.0f, 160.0f + 30.0f * player.Speed, 0.0f);
+    glScalef(camera.Scale, camera.Scale, 1.0f);
+    glTranslatef(camera.OriginX, camera.OriginY, 0.0f);
     glRotatef(-race.CameraAngle, 0.0f, 0.0f, 1.0f);
     glTranslatef(-static_cast<float>(ViewCarX), -static_cast<float>(ViewCarY), 0.0f);
 
     DrawTiles(race, cx, cy);
     DrawEffects(race, EffectSkidMark);
-    DrawTraffic(race, VisibleReach(scale, player.Speed));
+    DrawTraffic(race, VisibleReach(camera));
     TGame::DrawSpriteRotated(race.RaceCarSprite, ViewCarX, ViewCarY, player.Angle);
     if (DebugOverlay) {
         DrawCarCircles(race, player, ViewCarX, ViewCarY);
@@ -339,6 +473,8 @@ void DrawHud(const TGameScreen& race) {
 }
 
 } // namespace
+
+RaceDrawing RaceDrawingPath = RaceDrawing::Fast;
 
 void TGameScreen::Draw() {
     DrawWorld(*this);

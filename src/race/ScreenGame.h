@@ -14,7 +14,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
+
+// How the race is drawn. Fast in the game. Plain draws it step by step as designed: tile
+// after tile with blending throughout, and every traffic car. Ungrouped is Fast but for
+// the grouping of the tile window by texture, which alone lets the software renderer round
+// a few pixels differently. Tests and the benchmark compare them.
+enum class RaceDrawing : std::uint8_t { Fast, Ungrouped, Plain };
+extern RaceDrawing RaceDrawingPath;
 
 template <class T> using TGrid = std::array<std::array<T, MapTiles>, MapTiles>; // [x][y]
 
@@ -50,6 +58,11 @@ class TGameScreen : public TScreen {
     void DrawEffect(std::int32_t x, std::int32_t y, TEffect effect) const;
     void DrawDamageBar(std::int32_t x, std::int32_t y, std::int32_t damage) const;
     void DrawMiniMap(std::int32_t x, std::int32_t y) const;
+
+    // Which textures of this race are wholly opaque (every alpha 255), found from their
+    // kept surfaces the first time a tile shows them: those tiles are drawn without
+    // blending. The race's textures never change while it lives.
+    std::unordered_map<std::uint32_t, bool> OpaqueTextures;
 
     // Traffic route handlers.
     std::pair<std::int32_t, bool> NextSegment(const TAutoCar& car) const;
