@@ -395,6 +395,69 @@ TEST_F(Sounds, AChunkPlaysOnItsChannelAndTheOwnerHaltsBeforeFreeing) {
     CloseGameMixer();
 }
 
+// The game decodes a sound itself, to hold fewer copies of a long tune while it loads, but
+// what it gives must be what the mixer's own loader gives, whatever the file's format.
+TEST_F(Sounds, DecodesEveryFormatAsTheMixerDoes) {
+    ASSERT_TRUE(OpenGameMixer()) << Mix_GetError();
+    std::vector<std::int16_t> wide;
+    std::vector<std::uint8_t> narrow;
+    for (int i = 0; i < 7001; ++i) {
+        wide.push_back(static_cast<std::int16_t>((i * 37) % 20000 - 10000));
+        narrow.push_back(static_cast<std::uint8_t>((i * 13) % 256));
+    }
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Wav;
+    };
+    const Case cases[] = {
+        {"8-bit stereo at the mixer's rate (the game's own)",
+         content::EncodeWav8(narrow, 2, 22050)},
+        {"8-bit mono", content::EncodeWav8(narrow, 1, 22050)},
+        {"16-bit mono", content::EncodeWav16(wide, 1, 22050)},
+        {"16-bit stereo at 44100 Hz", content::EncodeWav16(wide, 2, 44100)},
+        {"8-bit mono at 11025 Hz", content::EncodeWav8(narrow, 1, 11025)},
+        {"16-bit stereo, odd length",
+         content::EncodeWav16(std::vector<std::int16_t>(wide.begin(), wide.end() - 1), 2, 22050)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        content::WriteDataFile("sounds/format.dat", c.Wav);
+        SoundSample sample;
+        TGame::LoadSound("sounds/format.dat", 1, sample);
+        ASSERT_NE(sample.Chunk, nullptr);
+        std::vector<std::uint8_t> bytes = c.Wav;
+        Mix_Chunk* const mixers =
+            Mix_LoadWAV_RW(SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        ASSERT_NE(mixers, nullptr);
+        ASSERT_EQ(sample.Chunk->alen, mixers->alen);
+        EXPECT_TRUE(std::equal(mixers->abuf, mixers->abuf + mixers->alen, sample.Chunk->abuf));
+        Mix_FreeChunk(mixers);
+        TGame::ReleaseSound(sample);
+    }
+    CloseGameMixer();
+}
+
+// A file is recognised by its fingerprint, read in pieces: the same as that of its bytes
+// read whole, for any length, and different for different bytes.
+TEST_F(Sounds, AFileReadInPiecesHasTheFingerprintOfItsBytes) {
+    for (const std::size_t size : {0u, 1u, 7u, 8u, 9u, 65536u, 65543u, 200001u}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(i * 31 + i / 7);
+        }
+        content::WriteDataFile("sounds/print.dat", bytes);
+        const DataFingerprint print = DataFileFingerprint("sounds/print.dat");
+        EXPECT_EQ(print.Size, size);
+        EXPECT_TRUE(print == FingerprintOf(ReadDataFile("sounds/print.dat")));
+        if (size > 0) {
+            bytes[size / 2] ^= 1;
+            EXPECT_FALSE(print == FingerprintOf(bytes));
+        }
+    }
+    EXPECT_THROW(DataFileFingerprint("sounds/missing.dat"), EGameError);
+}
+
 // The intro and every race load the same sounds: one decoded copy serves them all, each
 // sample with a chunk record and a volume of its own, and the copy lives as long as
 // any of them.

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <set>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -136,8 +135,7 @@ bool GlContextAlive() {
 // gets a chunk record of its own (its own volume) that borrows the decoded samples, as
 // the race's engine window does; the decoded chunk goes with the last of them.
 struct SharedSound {
-    std::uint64_t Hash;
-    std::size_t Size;
+    DataFingerprint Print;
     Mix_Chunk* Decoded;
     int Users;
 };
@@ -146,21 +144,13 @@ std::vector<SharedSound>& SharedSounds() {
     return sounds;
 }
 
-// FNV-1a over the file's bytes taken eight at a time (a sound file is megabytes): with
-// the size, tells one sound file from another.
-std::uint64_t HashOf(const std::vector<std::uint8_t>& bytes) {
-    constexpr std::uint64_t Prime = 1099511628211ull;
-    std::uint64_t hash = 14695981039346656037ull;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + i, 8);
-        hash = (hash ^ word) * Prime;
+SharedSound* FindSharedSound(const DataFingerprint& print) {
+    for (SharedSound& sound : SharedSounds()) {
+        if (sound.Print == print) {
+            return &sound;
+        }
     }
-    for (; i < bytes.size(); ++i) {
-        hash = (hash ^ bytes[i]) * Prime;
-    }
-    return hash;
+    return nullptr;
 }
 
 // A chunk record of its own over a shared decoded sound. Mix_FreeChunk frees only the
@@ -178,25 +168,84 @@ Mix_Chunk* BorrowSound(SharedSound& sound) {
     return chunk;
 }
 
-Mix_Chunk* LoadSharedSound(const std::vector<std::uint8_t>& buffer) {
-    const std::uint64_t hash = HashOf(buffer);
-    std::vector<SharedSound>& sounds = SharedSounds();
-    for (SharedSound& sound : sounds) {
-        if (sound.Hash == hash && sound.Size == buffer.size()) {
-            return BorrowSound(sound);
-        }
+// Decodes a WAV file's bytes exactly as Mix_LoadWAV_RW does: SDL's WAV reader, then SDL's
+// converter to the mixer's format, the length cut to whole sample frames first. Unlike the
+// mixer it lets the file's bytes go as soon as SDL has read them, and converts in place
+// when the conversion keeps the length (8-bit unsigned to the mixer's signed 8 bits), so a
+// long tune is never held three times over while it loads. Null without an open mixer, or
+// when SDL cannot read or convert the sound.
+Mix_Chunk* DecodeWav(std::vector<std::uint8_t> file) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) {
+        return nullptr;
     }
-    SDL_RWops* const stream =
-        SDL_RWFromMem(const_cast<std::uint8_t*>(buffer.data()), static_cast<int>(buffer.size()));
+    SDL_RWops* const stream = SDL_RWFromMem(file.data(), static_cast<int>(file.size()));
     if (stream == nullptr) {
         return nullptr;
     }
-    // Without an open device the mixer gives no chunk; the sample then plays silence.
-    Mix_Chunk* const decoded = Mix_LoadWAV_RW(stream, 1);
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length) == nullptr) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t>().swap(file);
+    if (spec.format != format || spec.channels != channels || spec.freq != frequency) {
+        SDL_AudioCVT convert{};
+        if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, format,
+                              static_cast<Uint8>(channels), frequency) < 0) {
+            SDL_FreeWAV(samples);
+            return nullptr;
+        }
+        const int frameBytes = ((spec.format & 0xFF) / 8) * spec.channels;
+        convert.len = static_cast<int>(length & ~static_cast<Uint32>(frameBytes - 1));
+        if (convert.len_mult == 1) {
+            convert.buf = samples;
+        } else {
+            convert.buf = static_cast<Uint8*>(
+                SDL_calloc(1, static_cast<std::size_t>(convert.len) * convert.len_mult));
+            if (convert.buf == nullptr) {
+                SDL_FreeWAV(samples);
+                return nullptr;
+            }
+            SDL_memcpy(convert.buf, samples, length);
+            SDL_FreeWAV(samples);
+        }
+        if (SDL_ConvertAudio(&convert) < 0) {
+            SDL_free(convert.buf);
+            return nullptr;
+        }
+        samples = convert.buf;
+        length = static_cast<Uint32>(convert.len_cvt);
+    }
+    auto* const chunk = static_cast<Mix_Chunk*>(std::malloc(sizeof(Mix_Chunk)));
+    if (chunk == nullptr) {
+        SDL_free(samples);
+        return nullptr;
+    }
+    // Allocated: Mix_FreeChunk frees the samples with the record.
+    chunk->allocated = 1;
+    chunk->abuf = samples;
+    chunk->alen = length;
+    chunk->volume = MIX_MAX_VOLUME;
+    return chunk;
+}
+
+// A sample's chunk record over the decoded sound of these bytes, decoding them only when
+// no other sample holds them decoded already.
+Mix_Chunk* LoadSharedSound(std::vector<std::uint8_t> buffer) {
+    const DataFingerprint print = FingerprintOf(buffer);
+    if (SharedSound* const known = FindSharedSound(print)) {
+        return BorrowSound(*known);
+    }
+    Mix_Chunk* const decoded = DecodeWav(std::move(buffer));
     if (decoded == nullptr) {
         return nullptr;
     }
-    sounds.push_back({hash, buffer.size(), decoded, 0});
+    std::vector<SharedSound>& sounds = SharedSounds();
+    sounds.push_back({print, decoded, 0});
     Mix_Chunk* const chunk = BorrowSound(sounds.back());
     if (chunk == nullptr) {
         Mix_FreeChunk(decoded);
@@ -291,13 +340,24 @@ void TGame::MakeSpriteGrid(const Sprite& sprite, std::int32_t originX, std::int3
 }
 
 void TGame::LoadSound(const std::string& fileName, std::int32_t channel, SoundSample& sample) {
-    const std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
+    // A sound some sample holds decoded already is recognised from its file read in pieces,
+    // without holding its bytes: a race would otherwise read the whole tune again only to
+    // find the intro's copy. Its errors are those of ReadDataFile.
+    const DataFingerprint print = DataFileFingerprint(fileName);
     sample.Channel = channel;
     sample.Chunk = nullptr;
+    if (print.Size == 0) {
+        return;
+    }
+    if (SharedSound* const known = FindSharedSound(print)) {
+        sample.Chunk = BorrowSound(*known);
+        return;
+    }
+    std::vector<std::uint8_t> buffer = ReadDataFile(fileName);
     if (buffer.empty() || !WavLooksSafe(buffer.data(), buffer.size())) {
         return;
     }
-    sample.Chunk = LoadSharedSound(buffer);
+    sample.Chunk = LoadSharedSound(std::move(buffer));
 }
 
 void TGame::ReleaseSprite(Sprite& sprite) {

@@ -126,4 +126,27 @@ bool ReadAll(const FileDescriptor& file, std::uint64_t maxBytes, std::vector<std
     return true;
 }
 
+bool ReadInPieces(const FileDescriptor& file, std::uint64_t maxBytes,
+                  const std::function<void(const std::uint8_t*, std::size_t)>& take,
+                  FileFailure& failure) {
+    std::vector<std::uint8_t> piece(64 * 1024);
+    std::uint64_t total = 0;
+    for (;;) {
+        const long got = ReadRetrying(file.Get(), piece.data(), piece.size());
+        if (got < 0) {
+            Fail(failure, errno);
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        total += static_cast<std::uint64_t>(got);
+        if (total > maxBytes) {
+            Fail(failure, EFBIG);
+            return false;
+        }
+        take(piece.data(), static_cast<std::size_t>(got));
+    }
+}
+
 } // namespace FileAccess

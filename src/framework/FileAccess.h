@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ FileDescriptor OpenForReading(const std::string& fileName, std::uint64_t maxByte
 // reason when a read fails or the file grew past maxBytes meanwhile.
 bool ReadAll(const FileDescriptor& file, std::uint64_t maxBytes, std::vector<std::uint8_t>& bytes,
              FileFailure& failure);
+
+// The whole of a file opened by OpenForReading, handed to take piece by piece, so that a
+// file of megabytes can be looked at without holding it; false with the reason when a
+// read fails or the file grows past maxBytes.
+bool ReadInPieces(const FileDescriptor& file, std::uint64_t maxBytes,
+                  const std::function<void(const std::uint8_t*, std::size_t)>& take,
+                  FileFailure& failure);
 
 // Reads up to count bytes, trying again after a signal; what read(2) gives otherwise.
 long ReadRetrying(int fd, void* buffer, std::size_t count);

@@ -224,3 +224,19 @@ extern bool DebugOverlay;
 std::vector<std::uint8_t> ReadDataFile(const std::string& fileName);
 // The installation checksum of a data file (see common/DataKeys.h).
 std::uint8_t DataFileChecksum(const std::string& fileName);
+
+// What tells one data file's contents from another's without keeping them: the length and
+// a 64-bit hash of the unscrambled bytes.
+struct DataFingerprint {
+    std::uint64_t Hash = 0;
+    std::uint64_t Size = 0;
+};
+inline bool operator==(const DataFingerprint& a, const DataFingerprint& b) {
+    return a.Hash == b.Hash && a.Size == b.Size;
+}
+// The fingerprint of a data file, read in pieces rather than whole (the music is
+// megabytes). A file that cannot be read raises the same error as ReadDataFile.
+DataFingerprint DataFileFingerprint(const std::string& fileName);
+// The fingerprint of bytes that ReadDataFile gave: the same as DataFileFingerprint of
+// their file.
+DataFingerprint FingerprintOf(const std::vector<std::uint8_t>& bytes);
