@@ -129,7 +129,9 @@ bool ReadAll(const FileDescriptor& file, std::uint64_t maxBytes, std::vector<std
 bool ReadInPieces(const FileDescriptor& file, std::uint64_t maxBytes,
                   const std::function<void(const std::uint8_t*, std::size_t)>& take,
                   FileFailure& failure) {
-    std::vector<std::uint8_t> piece(64 * 1024);
+    // A few reads for a file of megabytes, and nothing near the file's own size in memory.
+    constexpr std::size_t PieceBytes = std::size_t{64} * 1024;
+    std::vector<std::uint8_t> piece(PieceBytes);
     std::uint64_t total = 0;
     for (;;) {
         const long got = ReadRetrying(file.Get(), piece.data(), piece.size());
