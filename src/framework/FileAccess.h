@@ -12,8 +12,9 @@
 
 namespace FileAccess {
 
-// The largest files the game accepts, far above the largest real one of each kind
-// (settings: under 40 bytes; the largest data file is a few hundred KB, a track 37 KB).
+// The largest files the game accepts, well above the largest real one of each kind
+// (settings: under 40 bytes; a track 37 KB; the largest data file, the three-minute tune,
+// about 8 MB).
 constexpr std::uint64_t SettingsLimit = 64 * 1024;
 constexpr std::uint64_t DataLimit = 16 * 1024 * 1024;
 
