@@ -3,8 +3,8 @@
 // the time and state texts, the minimap and the debug overlay.
 #include "race/ScreenGame.h"
 
-#include "menus/ScreenMenu.h"
 #include "autopilot/Autopilot.h"
+#include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>

@@ -185,21 +185,21 @@ Mix_Chunk* DecodeWav(std::vector<std::uint8_t> file) {
     if (stream == nullptr) {
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wave{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(stream, 1, &spec, &samples, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(stream, 1, &wave, &samples, &length) == nullptr) {
         return nullptr;
     }
     std::vector<std::uint8_t>().swap(file);
-    if (spec.format != format || spec.channels != channels || spec.freq != frequency) {
+    if (wave.format != format || wave.channels != channels || wave.freq != frequency) {
         SDL_AudioCVT convert{};
-        if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, format,
+        if (SDL_BuildAudioCVT(&convert, wave.format, wave.channels, wave.freq, format,
                               static_cast<Uint8>(channels), frequency) < 0) {
             SDL_FreeWAV(samples);
             return nullptr;
         }
-        const int frameBytes = ((spec.format & 0xFF) / 8) * spec.channels;
+        const int frameBytes = ((wave.format & 0xFF) / 8) * wave.channels;
         convert.len = static_cast<int>(length & ~static_cast<Uint32>(frameBytes - 1));
         if (convert.len_mult == 1) {
             convert.buf = samples;
