@@ -75,12 +75,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The same buffer and renderer threads as the game asks for.
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+    TGame::RequestGlBuffer();
     TGame::LimitSoftwareRendererThreads();
     if (SDL_SetVideoMode(Width, Height, 16, SDL_OPENGL) == nullptr) {
         SDL_Quit();

@@ -198,8 +198,11 @@ class TGame {
     // cleared.
     static void PrepareFrame();
 
+    // The OpenGL buffer the game asks SDL for before it sets the video mode: 5 bits for
+    // each colour, an 8-bit depth buffer, double buffering and vertical sync.
+    static void RequestGlBuffer();
     // Asks Mesa's software renderer for the game's number of rasterizer threads unless
-    // the player has set one; the benchmark's floor programs ask the same.
+    // the player has set one. The benchmark's floor programs ask for both the same.
     static void LimitSoftwareRendererThreads();
 
   private:

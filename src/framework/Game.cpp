@@ -34,17 +34,6 @@ enum RunResult : std::uint8_t {
     RunNoVideoMode = 3,
 };
 
-void RequestGlBuffer() {
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Vertical sync: on a real desktop the swap then waits for the display instead of
-    // drawing thousands of identical frames a second.
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
-}
-
 // The window must be 800 x 600. We ask for 16 bits per pixel, but an OpenGL window gets
 // the desktop's depth, and a 24-bit desktop gives 32 bits per pixel: any of 16, 24 and
 // 32 will do, since nothing reads the window's pixels directly.
@@ -182,4 +171,15 @@ void TGame::ShowLoadingFrame() const {
     DrawSpriteRotated(LoadingImage, ScreenWidth / 2, ScreenHeight / 2, 0);
     // The loading frame stays on display while the screen loads.
     SDL_GL_SwapBuffers();
+}
+
+void TGame::RequestGlBuffer() {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Vertical sync: on a real desktop the swap then waits for the display instead of
+    // drawing thousands of identical frames a second.
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
 }
