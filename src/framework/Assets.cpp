@@ -233,13 +233,9 @@ Mix_Chunk* DecodeWav(std::vector<std::uint8_t> file) {
     return chunk;
 }
 
-// A sample's chunk record over the decoded sound of these bytes, decoding them only when
-// no other sample holds them decoded already.
-Mix_Chunk* LoadSharedSound(std::vector<std::uint8_t> buffer) {
-    const DataFingerprint print = FingerprintOf(buffer);
-    if (SharedSound* const known = FindSharedSound(print)) {
-        return BorrowSound(*known);
-    }
+// A sample's chunk record over the decoded sound of a file's bytes, known from now on by
+// the file's fingerprint.
+Mix_Chunk* LoadSharedSound(const DataFingerprint& print, std::vector<std::uint8_t> buffer) {
     Mix_Chunk* const decoded = DecodeWav(std::move(buffer));
     if (decoded == nullptr) {
         return nullptr;
@@ -357,7 +353,7 @@ void TGame::LoadSound(const std::string& fileName, std::int32_t channel, SoundSa
     if (buffer.empty() || !WavLooksSafe(buffer.data(), buffer.size())) {
         return;
     }
-    sample.Chunk = LoadSharedSound(std::move(buffer));
+    sample.Chunk = LoadSharedSound(print, std::move(buffer));
 }
 
 void TGame::ReleaseSprite(Sprite& sprite) {

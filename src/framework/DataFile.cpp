@@ -6,7 +6,9 @@
 #include "framework/FileAccess.h"
 #include "framework/Framework.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -38,46 +40,49 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName) {
     return bytes;
 }
 
-// FNV-1a over the bytes taken eight at a time, as little-endian words, with the length:
-// fed in pieces of any size, it gives the same value as over the whole at once.
+// FNV-1a over the bytes taken eight at a time, with the length: fed in pieces of any
+// size, it gives the same value as over the whole at once. Fingerprints are only compared
+// within one run of the game, so the words are read in the machine's own byte order.
 class FingerprintHash {
   public:
     void Add(const std::uint8_t* bytes, std::size_t count) {
         Size += count;
         std::size_t i = 0;
-        // Whole words while no partial word is pending: the common case, and a few times
-        // faster than byte by byte.
-        for (; Filled == 0 && i + 8 <= count; i += 8) {
-            std::uint64_t word = 0;
-            for (std::size_t b = 0; b < 8; ++b) {
-                word |= static_cast<std::uint64_t>(bytes[i + b]) << (8 * b);
+        while (Pending > 0 && i < count) {
+            Carry[Pending++] = bytes[i++];
+            if (Pending == Carry.size()) {
+                MixWord(Carry.data());
+                Pending = 0;
             }
-            Mix(word);
+        }
+        for (; i + Carry.size() <= count; i += Carry.size()) {
+            MixWord(bytes + i);
         }
         for (; i < count; ++i) {
-            Word |= static_cast<std::uint64_t>(bytes[i]) << (8 * Filled);
-            if (++Filled == 8) {
-                Mix(Word);
-                Word = 0;
-                Filled = 0;
-            }
+            Carry[Pending++] = bytes[i];
         }
     }
     DataFingerprint Result() const {
-        std::uint64_t hash = Hash;
-        if (Filled > 0) {
-            hash = (hash ^ Word) * Prime;
+        FingerprintHash last = *this;
+        if (last.Pending > 0) {
+            std::fill(last.Carry.begin() + static_cast<std::ptrdiff_t>(last.Pending),
+                      last.Carry.end(), std::uint8_t{0});
+            last.MixWord(last.Carry.data());
         }
-        return {hash, Size};
+        return {last.Hash, Size};
     }
 
   private:
     static constexpr std::uint64_t Prime = 1099511628211ull;
-    void Mix(std::uint64_t word) { Hash = (Hash ^ word) * Prime; }
+    void MixWord(const std::uint8_t* bytes) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, sizeof word);
+        Hash = (Hash ^ word) * Prime;
+    }
     std::uint64_t Hash = 14695981039346656037ull;
     std::uint64_t Size = 0;
-    std::uint64_t Word = 0;
-    std::size_t Filled = 0;
+    std::array<std::uint8_t, 8> Carry{};
+    std::size_t Pending = 0;
 };
 
 } // namespace
@@ -98,23 +103,14 @@ DataFingerprint DataFileFingerprint(const std::string& fileName) {
     FileAccess::FileFailure failure;
     const FileAccess::FileDescriptor file =
         FileAccess::OpenForReading(fileName, FileAccess::DataLimit, failure);
+    // The bytes as they are on disk: the same file always gives the same fingerprint, and
+    // there is no need to unscramble what is only compared.
     FingerprintHash hash;
-    std::vector<std::uint8_t> plain;
-    const auto take = [&hash, &plain](const std::uint8_t* bytes, std::size_t count) {
-        plain.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            plain[i] = UnscrambleTable[bytes[i]];
-        }
-        hash.Add(plain.data(), count);
+    const auto take = [&hash](const std::uint8_t* bytes, std::size_t count) {
+        hash.Add(bytes, count);
     };
     if (!file.IsOpen() || !FileAccess::ReadInPieces(file, FileAccess::DataLimit, take, failure)) {
         RaiseOpenError(fileName, failure.Reason);
     }
-    return hash.Result();
-}
-
-DataFingerprint FingerprintOf(const std::vector<std::uint8_t>& bytes) {
-    FingerprintHash hash;
-    hash.Add(bytes.data(), bytes.size());
     return hash.Result();
 }

@@ -229,7 +229,7 @@ std::vector<std::uint8_t> ReadDataFile(const std::string& fileName);
 std::uint8_t DataFileChecksum(const std::string& fileName);
 
 // What tells one data file's contents from another's without keeping them: the length and
-// a 64-bit hash of the unscrambled bytes.
+// a 64-bit hash of the bytes. Meant for comparing files within one run of the game.
 struct DataFingerprint {
     std::uint64_t Hash = 0;
     std::uint64_t Size = 0;
@@ -240,6 +240,3 @@ inline bool operator==(const DataFingerprint& a, const DataFingerprint& b) {
 // The fingerprint of a data file, read in pieces rather than whole (the music is
 // megabytes). A file that cannot be read raises the same error as ReadDataFile.
 DataFingerprint DataFileFingerprint(const std::string& fileName);
-// The fingerprint of bytes that ReadDataFile gave: the same as DataFileFingerprint of
-// their file.
-DataFingerprint FingerprintOf(const std::vector<std::uint8_t>& bytes);
