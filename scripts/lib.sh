@@ -1,8 +1,9 @@
-# Shared by the scripts: installing missing Debian packages and building.
-# Sourced, not run.
+# Shared by the scripts: installing missing Debian packages, building, and a private
+# virtual X server (xvfb.sh). Sourced, not run.
 
 WOOLRUN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
+. "$WOOLRUN_ROOT/scripts/xvfb.sh"
 
 # What building and playing the game needs (scripts/play): the compiler, the libraries
 # and the synthesizer with the soundfont that render the music.

@@ -15,6 +15,7 @@
 # case prints its log.
 set -euo pipefail
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 game=$(realpath "$1")
 data=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/woolrun-badinstall-XXXXXX")
@@ -212,16 +213,9 @@ run_case() {
   local log="$dir/log"
   {
     echo "case: $name"
-    # -noreset: SDL opens the display, closes it and opens it again at once; without it
-    # the server resets when that first client leaves and refuses the second.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
-      >"$dir/xvfb.log" 2>&1 &
-    local xvfb_pid=$!
-    for _ in $(seq 100); do
-      [ -s "$dir/display" ] && break
-      sleep 0.1
-    done
-    xdisplay=":$(head -n1 "$dir/display")"
+    local xvfb_pid="" xvfb_display=""
+    start_private_xvfb 1024x768 "$dir" "$dir/xvfb.log" || true
+    xdisplay=$xvfb_display
 
     local status=0 verdict="" attach=""
     # The game's output reaches its file through a pipe: a case that limits the size of

@@ -30,14 +30,9 @@ fail() {
 step() { echo "== $*"; }
 
 # --- a private X server ------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+start_private_xvfb 1024x768 "$work" || fail "Xvfb did not start"
+export DISPLAY=$xvfb_display
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
 

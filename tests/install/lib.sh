@@ -16,12 +16,10 @@ fail() {
 }
 
 # start_xvfb WIDTHxHEIGHT: a private X server, so parallel tests cannot steal the keys.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/displayfd" ] && break; sleep 0.1; done
-  [ -s "$work/displayfd" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$work/displayfd")"
+  start_private_xvfb "$1" "$work" || fail "Xvfb did not start"
+  export DISPLAY=$xvfb_display
   export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 }
 

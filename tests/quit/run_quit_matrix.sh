@@ -122,15 +122,9 @@ expect_not_flat() { # shot region what
 
 # --- a private X server, a window manager and the game -------------------------------------
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
-  >"$dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$dir/display" ] && break
-  sleep 0.1
-done
-[ -s "$dir/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$dir/display")" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+start_private_xvfb 1024x768 "$dir" "$dir/xvfb.log" || fail "Xvfb did not start"
+export DISPLAY=$xvfb_display SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 # The window manager turns its close into the WM_DELETE_WINDOW message the game sees as
 # a quit event; it also gives the game's window the focus for the keys.
 openbox --sm-disable >"$dir/wm.log" 2>&1 &
