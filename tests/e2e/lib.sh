@@ -103,6 +103,19 @@ hold() {
   sleep 0.3
 }
 running() { kill -0 "$game_pid" 2>/dev/null; }
+# After the key that quits: waits up to 10 s for the game to end and fails unless it
+# ended with exit code 0.
+expect_clean_exit() {
+  for _ in $(seq 100); do
+    running || break
+    sleep 0.1
+  done
+  running && fail "the game did not quit"
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=""
+  [ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/game.log")"
+}
 
 # Menu geometry: the caption of the menu on show is centred at (399, 220) at 1.5 times
 # the width (15 pixels a character); item n stands at y 280 + 40 (n - 1), 10 a character.

@@ -55,13 +55,5 @@ press Down
 press Down
 press Down
 press_to_quit Return
-for _ in $(seq 100); do
-  running || break
-  sleep 0.1
-done
-running && fail "the game did not quit"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/game.log")"
+expect_clean_exit
 echo "PASS"

@@ -85,15 +85,7 @@ press Down
 press Down
 shot exit_selected
 press_to_quit Return
-for _ in $(seq 100); do
-  running || break
-  sleep 0.1
-done
-running && fail "the game did not quit"
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" -eq 0 ] || fail "exit code $status: $(cat "$work/game.log")"
+expect_clean_exit
 
 expected=$(printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' | od -An -c)
 actual=$(od -An -c "$work/data/settings.cfg")
