@@ -6,8 +6,10 @@
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -424,4 +426,147 @@ TEST_F(MenuWindowTest, CaptionOfTheMenuOnShowStandsAboveTheLine) {
     check("menu_top", "Menu");
     Menus().Current = Menus().Root->Item(1)->Item(2)->Item(1);
     check("menu_pause", "Track 2");
+}
+
+// ---------------------------------------------------------------------------------------
+// Redrawing only what moved, as the game's own frames do where the swap keeps the last
+// frame: every frame of a walk through the pages equals the same frame drawn whole.
+
+namespace {
+
+struct MenuStep {
+    std::vector<GameKey> Keys;
+    int Ticks = 1;
+};
+
+// The walk: idle on the top page, the options flipped, the track list with its turning
+// preview and a preview loaded while drawing, the help page, a tick-less frame and a
+// jump of several ticks.
+const std::vector<MenuStep>& MenuWalk() {
+    static const std::vector<MenuStep> walk = [] {
+        std::vector<MenuStep> steps;
+        const auto idle = [&](int frames, int ticks = 1) {
+            for (int i = 0; i < frames; ++i) {
+                steps.push_back({{}, ticks});
+            }
+        };
+        idle(12);
+        steps.push_back({{KeyDown}, 1});
+        idle(6);
+        steps.push_back({{KeyReturn}, 1}); // Options
+        idle(4);
+        steps.push_back({{KeyReturn}, 1}); // full screen flipped: the caption changes
+        idle(4);
+        steps.push_back({{KeyDown, KeyReturn}, 1}); // sound flipped
+        idle(3, 0);
+        steps.push_back({{KeyEscape, KeyUp}, 1});
+        steps.push_back({{KeyReturn}, 1}); // the track list
+        idle(10);
+        steps.push_back({{KeyRight}, 1}); // the next preview loads while drawing
+        idle(10, 3);
+        steps.push_back({{KeyEscape, KeyDown, KeyDown}, 1});
+        steps.push_back({{KeyReturn}, 1}); // help
+        idle(4);
+        steps.push_back({{KeyEscape}, 1});
+        idle(30, 5);
+        return steps;
+    }();
+    return walk;
+}
+
+struct WalkedFrame {
+    std::vector<std::uint8_t> Pixels;
+    TScreenArea Area;
+};
+
+// The walk in a fresh menu, each frame drawn by the game and read back before the swap.
+std::vector<WalkedFrame> WalkTheMenu(TestWindow& window, bool swapKeepsFrame) {
+    TGame game;
+    game.Fullscreen = false;
+    game.SoundOn = true;
+    game.MusicOn = true;
+    game.SwapKeepsFrame = swapKeepsFrame;
+    Game = &game;
+    std::vector<WalkedFrame> frames;
+    {
+        const ScopedCurrentDir inData(DataDir());
+        auto screen = std::make_unique<TMenuScreen>();
+        game.SetScreen(screen.get());
+        for (const MenuStep& step : MenuWalk()) {
+            for (const GameKey key : step.Keys) {
+                screen->KeyPressed(key);
+            }
+            for (int tick = 0; tick < step.Ticks; ++tick) {
+                screen->Update();
+            }
+            game.DrawFrame();
+            frames.push_back({window.Pixels(), game.LastFrameArea});
+            SDL_GL_SwapBuffers();
+        }
+        game.SetScreen(nullptr);
+    }
+    Game = nullptr;
+    return frames;
+}
+
+std::int64_t PixelsApart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::int64_t apart = 0;
+    for (std::size_t i = 0; i + 3 < a.size(); i += 4) {
+        apart += std::memcmp(&a[i], &b[i], 3) != 0 ? 1 : 0;
+    }
+    return apart;
+}
+
+} // namespace
+
+TEST(MenuRedraw, TheSwapOnThisRendererKeepsTheFrameAndTheProbeLeavesNoTrace) {
+    TestWindow window;
+    ASSERT_TRUE(SwapKeepsBackBuffer()) << "Mesa's software renderer copies at the swap";
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    GLfloat clear[4] = {1, 1, 1, 1};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), (std::vector<GLfloat>{0, 0, 0, 1}));
+    const std::vector<std::uint8_t> pixels = window.Pixels();
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 800 * 600 * 3);
+}
+
+TEST(MenuRedraw, FramesRedrawnWhereTheyMovedEqualWholeFrames) {
+    TestWindow window;
+    const std::vector<WalkedFrame> whole = WalkTheMenu(window, false);
+    const std::vector<WalkedFrame> kept = WalkTheMenu(window, true);
+    ASSERT_EQ(whole.size(), kept.size());
+    std::size_t partial = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_TRUE(whole[i].Area.IsWhole());
+        EXPECT_EQ(PixelsApart(whole[i].Pixels, kept[i].Pixels), 0);
+        if (!kept[i].Area.IsWhole()) {
+            ++partial;
+            // The selector and the preview are small beside the screen.
+            EXPECT_LT(kept[i].Area.Pixels(), 800 * 600 / 5);
+        }
+    }
+    // Only frames after a key press, the first one and a preview load are drawn whole.
+    EXPECT_GT(partial, whole.size() * 3 / 4);
+}
+
+TEST(MenuRedraw, AreasOfTurnedSprites) {
+    // Upright: the sprite's own box and a pixel around it.
+    const TScreenArea upright = TurnedSpriteArea(400, 300, 256, 32, 0.0f, 1.0f);
+    EXPECT_EQ(upright.Left, 271);
+    EXPECT_EQ(upright.Top, 283);
+    EXPECT_EQ(upright.Width, 258);
+    EXPECT_EQ(upright.Height, 34);
+    // A quarter turn swaps the sides; a scale grows them about the centre.
+    const TScreenArea turned = TurnedSpriteArea(400, 300, 256, 32, 90.0f, 0.5f);
+    EXPECT_EQ(turned.Width, 18);
+    EXPECT_EQ(turned.Height, 130);
+    // Clipping and joining.
+    EXPECT_TRUE(ClipToScreen({-10, -10, 5, 5}).IsEmpty());
+    const TScreenArea joined = Union({10, 10, 5, 5}, {20, 0, 5, 5});
+    EXPECT_EQ(joined.Left, 10);
+    EXPECT_EQ(joined.Top, 0);
+    EXPECT_EQ(joined.Width, 15);
+    EXPECT_EQ(joined.Height, 15);
+    EXPECT_EQ(Union(TScreenArea::None(), joined).Width, 15);
 }

@@ -3,6 +3,8 @@
 // operations every screen uses.
 #pragma once
 
+#include "framework/Redraw.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -55,6 +57,12 @@ class TScreen {
     virtual void Enter() {}
     virtual void Leave() {}
     virtual void Draw() = 0;
+    // Before each Draw: the part of the screen whose picture changed since this screen's
+    // last frame (see framework/Redraw.h). lastFrameKept says whether the back buffer
+    // still holds that frame; the answer counts only then, and the whole screen is drawn
+    // otherwise. A screen records here what its next frame will show. The base redraws
+    // everything.
+    virtual TScreenArea ChangedArea(bool lastFrameKept);
     virtual void Update() = 0;
     virtual void FrameUpdate() = 0;
     virtual void HandleKeys(HeldKeys keys) = 0;
@@ -148,6 +156,11 @@ class TGame {
     bool Fullscreen = false;
     bool SoundOn = false;
     bool MusicOn = false;
+    // Whether a swap leaves the frame shown in the back buffer, probed once the window is
+    // open (SwapKeepsBackBuffer); only then do screens redraw just what changed.
+    bool SwapKeepsFrame = false;
+    // The part of the screen the last DrawFrame cleared and drew.
+    TScreenArea LastFrameArea;
 
     // Whole start-up, main loop and shutdown. 0 success, 1 SDL failed, 2 OpenGL failed,
     // 3 video mode not available.
@@ -155,6 +168,10 @@ class TGame {
     void SetScreen(TScreen* screen);
     void MainLoop();
     void Quit() { QuitRequested = true; }
+    // One frame of the current screen into the back buffer, without the swap: the whole
+    // screen, or only the area the screen says changed when the back buffer still holds
+    // that screen's last frame.
+    void DrawFrame();
 
     void LoadSettings();
     void SaveSettings() const;
@@ -207,11 +224,13 @@ class TGame {
 
   private:
     void OpenAudio();
-    void ShowLoadingFrame() const;
+    void ShowLoadingFrame();
     void HandleEvents(const std::uint8_t* keyState);
     HeldKeys ReadHeldKeys(const std::uint8_t* keyState) const;
     void RunTicks(std::int32_t ticks, HeldKeys keys);
-    void DrawFrame();
+
+    // The screen whose last frame the back buffer holds, if any.
+    const TScreen* FramedScreen = nullptr;
 };
 
 // Whether the mixer is open: SDL_mixer's channel calls are not safe once it has closed.

@@ -15,8 +15,6 @@ bool DebugOverlay = false;
 
 namespace {
 
-constexpr int ScreenWidth = 800;
-constexpr int ScreenHeight = 600;
 constexpr int ScreenBpp = 16;
 
 // The mixer device: 22050 Hz, signed 8-bit samples, stereo, 4096-sample chunks. The
@@ -116,6 +114,7 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
             // SDL_Quit or SaveSettings, for the program entry to report.
             LoadSprite("loading.dat", false, LoadingImage);
             SetRunDrawingState();
+            SwapKeepsFrame = SwapKeepsBackBuffer();
             SetScreen(firstScreen);
             MainLoop();
         }
@@ -165,7 +164,8 @@ void TGame::SetScreen(TScreen* screen) {
     screen->Enter();
 }
 
-void TGame::ShowLoadingFrame() const {
+void TGame::ShowLoadingFrame() {
+    FramedScreen = nullptr;
     PrepareFrame();
     glColor3f(1, 1, 1);
     DrawSpriteRotated(LoadingImage, ScreenWidth / 2, ScreenHeight / 2, 0);

@@ -155,13 +155,22 @@ void TGame::RunTicks(std::int32_t ticks, HeldKeys keys) {
 }
 
 void TGame::DrawFrame() {
+    TScreen* const screen = CurrentScreen;
+    const bool kept = SwapKeepsFrame && screen != nullptr && FramedScreen == screen;
+    FramedScreen = nullptr;
+    // Asked every frame, so that the screen always knows what its last frame showed.
+    const TScreenArea changed =
+        screen != nullptr ? screen->ChangedArea(kept) : TScreenArea::Whole();
+    LastFrameArea = kept ? ClipToScreen(changed) : TScreenArea::Whole();
+    LimitDrawingTo(LastFrameArea);
     PrepareFrame();
-    if (CurrentScreen == nullptr) {
-        return;
+    if (screen != nullptr) {
+        // A frame that fails to draw is dropped; the next pass draws again, all of it.
+        try {
+            screen->Draw();
+            FramedScreen = screen;
+        } catch (...) {
+        }
     }
-    // A frame that fails to draw is dropped; the next pass draws again.
-    try {
-        CurrentScreen->Draw();
-    } catch (...) {
-    }
+    LimitDrawingTo(TScreenArea::Whole());
 }

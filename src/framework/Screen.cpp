@@ -9,6 +9,10 @@ void TScreen::Unload() {
     Loaded = false;
 }
 
+TScreenArea TScreen::ChangedArea(bool) {
+    return TScreenArea::Whole();
+}
+
 void DestroyScreen(TScreen* screen) {
     if (screen == nullptr) {
         return;

@@ -289,6 +289,51 @@ void TMenuScreen::Update() {
     ++Tick;
 }
 
+TMenuScreen::TPicture TMenuScreen::PictureNow() const {
+    TPicture picture;
+    const TMenu* const current = Menus != nullptr ? Menus->Current : nullptr;
+    if (current == nullptr || current->Parent == nullptr) {
+        return picture;
+    }
+    picture.Current = current;
+    picture.PreviewTexture = Preview.Texture;
+    picture.PreviewTrack = SelectedTrack;
+    for (std::int32_t slot = 1; slot <= MenuSlots; ++slot) {
+        const TMenu* const item = current->Parent->Item(slot);
+        if (item == nullptr) {
+            break;
+        }
+        picture.Captions += item->Caption;
+        picture.Captions += '\n';
+    }
+    // The first frame blends the bands and reads their colour back: all of it is drawn.
+    picture.Settled = BandColour != 0;
+    const std::string& page = current->Parent->Caption;
+    if (page == "Start") {
+        // Drawing a track the preview does not show yet loads its preview first.
+        if (current->Index != SelectedTrack) {
+            picture.Settled = false;
+        }
+        picture.Moving = TurnedSpriteArea(PreviewCentreX, PreviewCentreY, Preview.Width,
+                                          Preview.Height, PreviewAngle(Tick), PreviewScale(Tick));
+    } else if (page != "Help" && page != "Credits") {
+        const std::int32_t y = FirstLineY + ItemStep * (current->Index - 1);
+        picture.Moving = TurnedSpriteArea(static_cast<float>(MenuCentreX + SelectorSway(Tick)),
+                                          static_cast<float>(y), Selector.Width, Selector.Height,
+                                          SelectorRock(Tick), 1.0f);
+    }
+    return picture;
+}
+
+TScreenArea TMenuScreen::ChangedArea(bool lastFrameKept) {
+    const TPicture now = PictureNow();
+    const bool samePage = lastFrameKept && now.ShowsTheSamePage(LastPicture);
+    const TScreenArea area =
+        samePage ? Union(LastPicture.Moving, now.Moving) : TScreenArea::Whole();
+    LastPicture = now;
+    return area;
+}
+
 void TMenuScreen::KeyPressed(GameKey key) {
     switch (key) {
     case KeyUp:

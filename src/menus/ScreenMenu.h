@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class TMenuScreen;
 
@@ -63,6 +64,8 @@ class TMenuScreen : public TScreen {
     void Load() override;
     void Unload() override;
     void Draw() override;
+    // Only the selector or the preview moves while the page stays as it is.
+    TScreenArea ChangedArea(bool lastFrameKept) override;
     void Update() override;
     void FrameUpdate() override {}
     void HandleKeys(HeldKeys) override {}
@@ -83,6 +86,25 @@ class TMenuScreen : public TScreen {
     std::unique_ptr<TGameMenus> Menus;
 
   private:
+    // What a frame of the menu shows: everything that stays put between key presses, and
+    // where the moving selector or preview stands.
+    struct TPicture {
+        const TMenu* Current = nullptr;
+        std::string Captions; // of the items on the page, which the options change
+        std::uint32_t PreviewTexture = 0;
+        std::uint8_t PreviewTrack = 0;
+        bool Settled = false; // false while the next Draw would change more than moves
+        TScreenArea Moving = TScreenArea::None();
+
+        bool ShowsTheSamePage(const TPicture& other) const {
+            return Settled && other.Settled && Current == other.Current &&
+                   Captions == other.Captions && PreviewTexture == other.PreviewTexture &&
+                   PreviewTrack == other.PreviewTrack;
+        }
+    };
+    TPicture PictureNow() const;
+    TPicture LastPicture;
+
     void DrawSideBands();
     void DrawCaptionLine() const;
     AssetOwner Assets;
