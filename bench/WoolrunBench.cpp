@@ -494,6 +494,8 @@ int main(int argc, char** argv) {
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
 
+    // The heap as the game keeps it, before anything is loaded.
+    TGame::LimitHeapRetention();
     TestWindow window;
     // On whatever driver SDL_AUDIODRIVER names (dummy under scripts/bench), so that sounds
     // are decoded and converted as in the game.

@@ -221,6 +221,9 @@ class TGame {
     // Asks Mesa's software renderer for the game's number of rasterizer threads unless
     // the player has set one. The benchmark's floor programs ask for both the same.
     static void LimitSoftwareRendererThreads();
+    // Makes the C library hand large freed blocks back to the system at once (see
+    // Game.cpp). RunGame calls it first; the benchmark calls it as the game does.
+    static void LimitHeapRetention();
 
   private:
     void OpenAudio();

@@ -9,6 +9,9 @@
 #include <SDL/SDL_mixer.h>
 
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 TGame* Game = nullptr;
 bool DebugOverlay = false;
@@ -83,6 +86,7 @@ TGame::~TGame() {
 
 std::uint8_t TGame::RunGame(TScreen* firstScreen) {
     std::uint8_t result = RunOk;
+    LimitHeapRetention();
     // Before SDL_Init, which then keeps its own hands off these signals.
     SystemEvents::InstallQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO) == -1) {
@@ -138,6 +142,21 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
 // hardware drivers ignore the variable.
 void TGame::LimitSoftwareRendererThreads() {
     setenv("LP_NUM_THREADS", "1", 0);
+}
+
+// The intro reads the tune's file, megabytes, and frees it once decoded. glibc then raises
+// its threshold for serving blocks from their own mappings to that size, and the heap's
+// threshold for giving memory back to twice that, so every later load of textures, cells
+// and sounds settles on a heap that keeps up to twice the file's size of freed memory
+// for good. Setting both thresholds keeps them where they start (128 KiB): measured at
+// the end of a race, resident memory fell by 1.1 to 2.8 MB and no longer varied between
+// runs by a megabyte and a half.
+void TGame::LimitHeapRetention() {
+#if defined(__GLIBC__)
+    constexpr int Threshold = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, Threshold);
+    mallopt(M_TRIM_THRESHOLD, Threshold);
+#endif
 }
 
 void TGame::OpenAudio() {
