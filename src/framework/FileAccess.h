@@ -13,8 +13,8 @@
 namespace FileAccess {
 
 // The largest files the game accepts, well above the largest real one of each kind
-// (settings: under 40 bytes; a track 37 KB; the largest data file, the three-minute tune,
-// about 8 MB).
+// (settings: under 40 bytes; a track 37 KB; the largest data file, the tune of two and a half
+// minutes, about 6.7 MB).
 constexpr std::uint64_t SettingsLimit = 64 * 1024;
 constexpr std::uint64_t DataLimit = 16 * 1024 * 1024;
 
