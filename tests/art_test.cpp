@@ -210,10 +210,8 @@ TEST(Art, SceneryTilesMeetPlainGroundWithoutSeams) {
         const char* Name;
         const Picture* Sheet; // its plain ground is cell 15 (column 3, row 3)
     } tiles[] = {
-        {"sprites/trees_on_grass.dat", &grassOnWater},
         {"sprites/rocks.dat", &grassOnWater},
         {"sprites/house.dat", &grassOnWater},
-        {"sprites/trees_on_hills.dat", &hillsOnGrass},
         {"sprites/sheep.dat", &hillsOnGrass},
     };
     for (const auto& tile : tiles) {
@@ -225,6 +223,58 @@ TEST(Art, SceneryTilesMeetPlainGroundWithoutSeams) {
             EXPECT_EQ(picture.At(63, i), CellPixel(ground, 63, i)) << "right edge, row " << i;
             EXPECT_EQ(picture.At(i, 0), CellPixel(ground, i, 0)) << "top edge, column " << i;
             EXPECT_EQ(picture.At(i, 63), CellPixel(ground, i, 63)) << "bottom edge, column " << i;
+        }
+    }
+}
+
+// Tree tiles stand among plain ground and among each other, and their canopies grow into
+// the neighbouring tree tiles, so their edges cannot all be plain ground. The canopy
+// crosses an edge only at a few short places, the same rows on the left and the right edge
+// and the same columns on the top and the bottom edge, with the same pixels on both sides:
+// two tree tiles side by side then show one canopy, and a tree tile next to plain ground
+// shows a short lobe at each crossing. Everywhere else the edges are plain ground.
+TEST(Art, TreeCanopiesCrossTileEdgesOnlyWhereTheirNeighboursMeetThem) {
+    constexpr int LongestCrossing = 16;
+    const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
+    const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
+    const struct {
+        const char* Name;
+        const Picture* Sheet;
+    } tiles[] = {
+        {"sprites/trees_on_grass.dat", &grassOnWater},
+        {"sprites/trees_on_hills.dat", &hillsOnGrass},
+    };
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(tile.Name);
+        const Picture picture = LoadPicture(tile.Name);
+        const TerrainCell ground{tile.Sheet, 15, {}};
+        // Edge pixel i of one side and of its opposite side, as (x, y) pairs.
+        for (const bool leftRight : {true, false}) {
+            SCOPED_TRACE(leftRight ? "left and right edges" : "top and bottom edges");
+            const auto near = [&](int i) {
+                return leftRight ? std::make_pair(0, i) : std::make_pair(i, 0);
+            };
+            const auto far = [&](int i) {
+                return leftRight ? std::make_pair(63, i) : std::make_pair(i, 63);
+            };
+            int crossed = 0;
+            int run = 0;
+            for (int i = 0; i < 64; ++i) {
+                const auto [nx, ny] = near(i);
+                const auto [fx, fy] = far(i);
+                const bool nearPlain = picture.At(nx, ny) == CellPixel(ground, nx, ny);
+                const bool farPlain = picture.At(fx, fy) == CellPixel(ground, fx, fy);
+                EXPECT_EQ(nearPlain, farPlain) << "the canopy crosses one side only at " << i;
+                if (!nearPlain) {
+                    EXPECT_EQ(picture.At(nx, ny), picture.At(fx, fy))
+                        << "the two sides of the crossing differ at " << i;
+                }
+                run = nearPlain ? 0 : run + 1;
+                crossed += nearPlain ? 0 : 1;
+                EXPECT_LE(run, LongestCrossing) << "a crossing too long for a lobe ends at " << i;
+            }
+            EXPECT_GT(crossed, 0) << "neighbouring tree tiles do not join";
+            EXPECT_LE(crossed, 32) << "most of the edge is canopy";
         }
     }
 }

@@ -5,8 +5,9 @@
 // objects' shadows and that layer, and the mask is solid exactly where the layer is, so
 // what looks solid is solid. Every object stays at least ObjectMargin pixels inside the
 // tile, so two blocking tiles side by side leave a lane twice that wide between them,
-// enough for a car's circles of radius 7; trees alone reach out to the tile's edges, with
-// their lane inside the tile (see TreeCrowns).
+// enough for a car's circles of radius 7. Trees alone cross the tile's edges, so that tree
+// tiles grow into one wood; only the trees' dense hearts block a car, and those leave the
+// rides between them (see TreeCrowns).
 #include "Art.h"
 
 #include <cmath>
@@ -25,34 +26,7 @@ constexpr int ShadowShift = 3;
 
 struct Blob {
     float X, Y, Rx, Ry;
-    float Shade = 1.0f; // brightness of a crown against the others, so trees differ
 };
-
-// Four clumps of crowns, one in each corner of the tile and reaching out to its edges, so
-// that the clumps of neighbouring tree tiles grow together into a wood. Each clump is a
-// big crown with smaller ones at its side, of different sizes from corner to corner, so a
-// wood shows no repeat of one bush. Between the clumps stays a winding ride a car's width
-// across and down the tile.
-const std::vector<Blob>& TreeCrowns() {
-    static const std::vector<Blob> crowns = {
-        // top left: a big crown with two smaller ones beside it
-        {21.0f, 7.0f, 4.5f, 4.5f, 0.92f},
-        {7.0f, 20.0f, 5.0f, 5.0f, 1.05f},
-        {13.0f, 13.0f, 10.5f, 10.5f},
-        // top right: a young tree and a bush
-        {57.0f, 15.0f, 3.5f, 3.5f, 1.08f},
-        {50.0f, 8.0f, 5.5f, 5.5f, 0.9f},
-        // bottom left: a spreading pair
-        {6.0f, 47.0f, 3.5f, 3.5f, 0.95f},
-        {19.0f, 57.0f, 4.5f, 4.5f, 1.06f},
-        {10.0f, 54.0f, 6.5f, 6.5f, 0.88f},
-        // bottom right: a big crown with two smaller ones beside it
-        {44.0f, 57.0f, 4.0f, 4.0f, 0.94f},
-        {57.0f, 45.0f, 4.0f, 4.0f, 1.04f},
-        {51.5f, 51.5f, 9.5f, 9.5f, 0.97f},
-    };
-    return crowns;
-}
 
 const std::vector<Blob>& Boulders() {
     static const std::vector<Blob> boulders = {
@@ -111,40 +85,189 @@ Image MaskOf(const Image& layer) {
     return mask;
 }
 
-// A crown of leaves: a dark rim, the body, lit clumps towards the light and a speckle of
-// leaf texture.
-void DrawCrown(Image& layer, const Blob& crown, std::uint32_t seed) {
-    FillDisc(layer, crown.X, crown.Y, crown.Rx, Scale(pal::CanopyDark, crown.Shade));
-    FillDisc(layer, crown.X - 1.0f, crown.Y - 1.0f, crown.Rx - 1.5f,
-             Scale(pal::Canopy, crown.Shade));
-    FillDisc(layer, crown.X - crown.Rx * 0.3f, crown.Y - crown.Rx * 0.3f, crown.Rx * 0.5f,
-             Scale(pal::CanopyLight, crown.Shade));
-    const int r = static_cast<int>(crown.Rx);
-    for (int y = -r; y <= r; ++y) {
-        for (int x = -r; x <= r; ++x) {
-            const int px = static_cast<int>(crown.X) + x;
-            const int py = static_cast<int>(crown.Y) + y;
-            if (!Inside(layer, px, py) || layer.At(px, py) == pal::Transparent) {
+// A wood is one tile repeated, so the variety lives inside the tile: crowns of different
+// sizes and shades, lobed rather than round, big ones with smaller ones leaning on them.
+// Each crown has a dense heart (Core), the part a car hits; its outer leaves overhang the
+// rides between the hearts, where a car passes under them. The hearts leave a winding
+// ride a car's width both across and down a field of tree tiles.
+//
+// Crowns centred on a tile edge (X or Y of 0) are drawn on both sides of the tile: they
+// are where the canopy crosses into the neighbouring tile, the same rows on the left and
+// right edge and the same columns on the top and bottom edge, so that tree tiles side by
+// side grow into one canopy; next to plain ground such a crown shows as a short lobe. All
+// other crowns keep clear of the edges, which stay plain ground.
+struct Crown {
+    float X, Y;
+    float R;     // reach of the outer leaves
+    float Core;  // radius of the dense heart, solid to a car
+    float Shade; // brightness against the other crowns, so trees differ
+};
+
+const std::vector<Crown>& TreeCrowns() {
+    static const std::vector<Crown> crowns = {
+        // where the canopy crosses into the neighbouring tiles: outer leaves only, over
+        // the rides between the tiles
+        {0.0f, 21.0f, 7.5f, 0.0f, 0.94f},
+        {0.0f, 47.0f, 5.5f, 0.0f, 1.06f},
+        {41.0f, 0.0f, 7.5f, 0.0f, 0.9f},
+        {16.0f, 0.0f, 5.5f, 0.0f, 1.04f},
+        // trees towards the edges of the copse, their hearts clear of the rides
+        {8.0f, 9.0f, 5.5f, 0.0f, 0.92f},
+        {56.0f, 8.0f, 5.5f, 0.0f, 1.0f},
+        {9.0f, 55.0f, 6.0f, 0.0f, 0.96f},
+        {55.0f, 54.0f, 6.0f, 0.0f, 1.02f},
+        {11.0f, 30.0f, 8.5f, 3.0f, 1.08f},
+        {53.0f, 31.0f, 8.5f, 3.0f, 0.97f},
+        {31.0f, 53.0f, 8.5f, 3.0f, 0.93f},
+        {30.0f, 10.0f, 8.0f, 2.5f, 1.06f},
+        // the big trees of the middle
+        {25.0f, 23.0f, 14.0f, 10.0f, 1.0f},
+        {43.0f, 42.0f, 13.0f, 9.5f, 0.95f},
+        {45.0f, 17.0f, 10.5f, 6.5f, 1.04f},
+        {18.0f, 46.0f, 10.5f, 6.5f, 0.91f},
+        // young trees leaning into the big ones
+        {35.0f, 31.0f, 6.0f, 3.0f, 1.1f},
+        {21.0f, 35.0f, 5.0f, 2.0f, 0.9f},
+        {48.0f, 29.0f, 4.5f, 2.0f, 1.05f},
+    };
+    return crowns;
+}
+
+// How far a crown's edge reaches at angle a, as a share of R: lobes of leaves, a different
+// pattern for every crown.
+float CrownReach(float a, std::uint32_t seed) {
+    const float p = static_cast<float>(seed % 97) * 0.37f;
+    return 0.9f + 0.07f * std::sin(5.0f * a + p) + 0.05f * std::sin(3.0f * a + 2.0f * p) +
+           0.03f * std::sin(8.0f * a + 3.0f * p);
+}
+
+// The canopy over a tile and, for each pixel, whether it is a crown's dense heart.
+struct Canopy {
+    Image Layer{TileSize, TileSize};
+    std::vector<bool> Core = std::vector<bool>(static_cast<std::size_t>(TileSize) * TileSize);
+    bool IsCore(int x, int y) const { return Core[static_cast<std::size_t>(y) * TileSize + x]; }
+};
+
+// Paints one crown whose centre is at (cx, cy) in tile pixels, into the pixels of the
+// tile it reaches: the lit clump towards the light (upper left), the dark rim away from it,
+// and a speckle of leaves.
+void DrawCrown(Canopy& canopy, const Crown& crown, float cx, float cy, std::uint32_t seed) {
+    const float reach = crown.R * 1.2f;
+    for (int y = static_cast<int>(cy - reach); y <= static_cast<int>(cy + reach); ++y) {
+        for (int x = static_cast<int>(cx - reach); x <= static_cast<int>(cx + reach); ++x) {
+            if (!Inside(canopy.Layer, x, y)) {
                 continue;
             }
-            const float h = Hash01(px, py, seed);
-            if (h < 0.08f) {
-                layer.At(px, py) = pal::CanopyDark;
-            } else if (h > 0.93f && x + y < 0) {
-                layer.At(px, py) = Mix(pal::CanopyLight, 0xFFFFC0, 0.35f);
+            const float dx = static_cast<float>(x) + 0.5f - cx;
+            const float dy = static_cast<float>(y) + 0.5f - cy;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float edge = crown.R * CrownReach(std::atan2(dy, dx), seed);
+            if (d >= edge) {
+                continue;
             }
+            // Along the light: +1 at the lit rim (upper left), -1 at the shaded one.
+            const float lit = -(dx + dy) / (1.41421356f * edge);
+            const float hx = dx + crown.R * 0.3f;
+            const float hy = dy + crown.R * 0.3f;
+            Colour c = pal::Canopy;
+            if (d > edge - 1.6f && lit < 0.35f) {
+                c = pal::CanopyDark;
+            } else if (hx * hx + hy * hy < crown.R * crown.R * 0.22f) {
+                c = pal::CanopyLight;
+            } else if (lit < -0.45f) {
+                c = Mix(pal::Canopy, pal::CanopyDark, 0.5f);
+            }
+            const float h = Hash01(x, y, seed);
+            if (h < 0.08f) {
+                c = pal::CanopyDark;
+            } else if (h > 0.92f && lit > 0.1f) {
+                c = Mix(pal::CanopyLight, 0xFFFFC0, 0.35f);
+            }
+            canopy.Layer.At(x, y) = Scale(c, crown.Shade);
+            canopy.Core[static_cast<std::size_t>(y) * TileSize + x] = d < crown.Core;
         }
     }
 }
 
-Image TreeLayer() {
-    Image layer(TileSize, TileSize);
-    std::uint32_t seed = 700;
-    for (const Blob& crown : TreeCrowns()) {
-        DrawCrown(layer, crown, seed++);
+// Clears what strays onto an edge outside the crossings, and makes the two sides of each
+// crossing the same pixels, so that a tile's right edge meets the next tile's left edge
+// (and its bottom the next one's top) as one canopy.
+void MatchCrossings(Canopy& canopy) {
+    const int last = TileSize - 1;
+    const auto match = [&](int ax, int ay, int bx, int by) {
+        Image& layer = canopy.Layer;
+        const std::size_t a = static_cast<std::size_t>(ay) * TileSize + ax;
+        const std::size_t b = static_cast<std::size_t>(by) * TileSize + bx;
+        if (layer.At(ax, ay) != pal::Transparent && layer.At(bx, by) != pal::Transparent) {
+            layer.At(bx, by) = layer.At(ax, ay);
+            canopy.Core[b] = canopy.Core[a];
+        } else {
+            layer.At(ax, ay) = pal::Transparent;
+            layer.At(bx, by) = pal::Transparent;
+            canopy.Core[a] = false;
+            canopy.Core[b] = false;
+        }
+    };
+    for (int i = 0; i < TileSize; ++i) {
+        match(0, i, last, i);
+        match(i, 0, i, last);
     }
-    Outline(layer, Mix(pal::CanopyDark, pal::NearBlack, 0.5f));
-    return layer;
+}
+
+const Canopy& TreeCanopy() {
+    static const Canopy canopy = [] {
+        Canopy c;
+        std::uint32_t seed = 700;
+        for (const Crown& crown : TreeCrowns()) {
+            // A crown on an edge is drawn again one tile over, where the neighbour sees it.
+            for (const int ox : {-TileSize, 0, TileSize}) {
+                for (const int oy : {-TileSize, 0, TileSize}) {
+                    const bool wraps = (ox == 0 || crown.X == 0.0f) && (oy == 0 || crown.Y == 0.0f);
+                    if (wraps) {
+                        DrawCrown(c, crown, crown.X + static_cast<float>(ox),
+                                  crown.Y + static_cast<float>(oy), seed);
+                    }
+                }
+            }
+            ++seed;
+        }
+        Outline(c.Layer, Mix(pal::CanopyDark, pal::NearBlack, 0.5f));
+        MatchCrossings(c);
+        return c;
+    }();
+    return canopy;
+}
+
+// Outer leaves let a little of the ground show through: they are lighter over sunny
+// ground and darker over their own shadow, and never the colour of a heart.
+constexpr float OuterLeavesSeeThrough = 0.2f;
+
+Image ComposeTrees(const std::function<Colour(int, int)>& texture) {
+    const Canopy& canopy = TreeCanopy();
+    Image tile = Ground(texture);
+    CastShadow(tile, canopy.Layer);
+    const Colour outline = Mix(pal::CanopyDark, pal::NearBlack, 0.5f);
+    for (int y = 0; y < TileSize; ++y) {
+        for (int x = 0; x < TileSize; ++x) {
+            const Colour leaf = canopy.Layer.At(x, y);
+            if (leaf == pal::Transparent) {
+                continue;
+            }
+            const bool outer = !canopy.IsCore(x, y) && leaf != outline;
+            tile.At(x, y) = outer ? Mix(leaf, tile.At(x, y), OuterLeavesSeeThrough) : leaf;
+        }
+    }
+    // The ground under the two sides of a crossing differs; the leaves must not.
+    const int last = TileSize - 1;
+    for (int i = 0; i < TileSize; ++i) {
+        if (canopy.Layer.At(0, i) != pal::Transparent) {
+            tile.At(last, i) = tile.At(0, i);
+        }
+        if (canopy.Layer.At(i, 0) != pal::Transparent) {
+            tile.At(i, last) = tile.At(i, 0);
+        }
+    }
+    return tile;
 }
 
 void DrawBoulder(Image& layer, const Blob& rock, std::uint32_t seed) {
@@ -229,10 +352,10 @@ void DrawGrazingSheep(Image& layer, float x, float y, bool facingLeft) {
 } // namespace
 
 Image DrawTreesOnGrass() {
-    return Compose(GrassAt, TreeLayer());
+    return ComposeTrees(GrassAt);
 }
 Image DrawTreesOnHills() {
-    return Compose(HillsAt, TreeLayer());
+    return ComposeTrees(HillsAt);
 }
 Image DrawRocks() {
     return Compose(GrassAt, BoulderLayer());
@@ -251,7 +374,16 @@ Image DrawSheep() {
 }
 
 Image DrawTreesMask() {
-    return MaskOf(TreeLayer());
+    const Canopy& canopy = TreeCanopy();
+    Image mask(TileSize, TileSize, pal::MaskFree);
+    for (int y = 0; y < TileSize; ++y) {
+        for (int x = 0; x < TileSize; ++x) {
+            if (canopy.IsCore(x, y)) {
+                mask.At(x, y) = pal::MaskSolid;
+            }
+        }
+    }
+    return mask;
 }
 Image DrawRocksMask() {
     return MaskOf(BoulderLayer());
