@@ -3,6 +3,7 @@
 // prints the table of finish times from which the tracks' time limits are set.
 #include "autopilot/Autopilot.h"
 
+#include "framework/GameMath.h"
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
 #include "tracks/TrackCompiler.h"
@@ -41,9 +42,18 @@ void PrintHeader() {
 // 20 % on the last.
 constexpr THandicap Newcomer{1.15, 4};
 
+// Every test starts the generator from 0, its state at process start, so the traffic of
+// each drive, and with it every table, is the same whichever tests ran before it. The
+// five races of a test share one sequence, as they would in one session of the game.
 class AutopilotTest : public testing::Test {
   protected:
-    void TearDown() override { FreeRaceScreen(); }
+    void SetUp() override { savedSeed = SetRandomSeed(0); }
+    void TearDown() override {
+        FreeRaceScreen();
+        SetRandomSeed(savedSeed);
+    }
+
+    std::uint32_t savedSeed = 0;
 
     TestWindow window;
     ScopedCurrentDir data{DataDir()};
