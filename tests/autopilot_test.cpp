@@ -3,6 +3,7 @@
 // prints the table of finish times from which the tracks' time limits are set.
 #include "autopilot/Autopilot.h"
 
+#include "framework/GameMath.h"
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
 #include "tracks/TrackCompiler.h"
@@ -36,14 +37,24 @@ void PrintHeader() {
 }
 
 // A player a little worse than the autopilot at its best: more cautious in the bends and
-// a few ticks slow on the keys. The time limits leave such a driver room to finish; they
-// leave the autopilot about 40 % more than it needs on the first track, falling to about
-// 20 % on the last.
-constexpr THandicap Newcomer{1.15, 4};
+// about a human's reaction time (96 ms) slow on the keys. The time limits leave such a
+// driver room to finish, at least HandicapMargin of the limit; they leave the autopilot
+// about 40 % more than it needs on the first track, falling to about 20 % on the last.
+constexpr THandicap Newcomer{1.15, 6};
+constexpr double HandicapMargin = 0.05;
 
+// Every test starts the generator from 0, its state at process start, so the traffic of
+// each drive, and with it every table, is the same whichever tests ran before it. The
+// five races of a test share one sequence, as they would in one session of the game.
 class AutopilotTest : public testing::Test {
   protected:
-    void TearDown() override { FreeRaceScreen(); }
+    void SetUp() override { savedSeed = SetRandomSeed(0); }
+    void TearDown() override {
+        FreeRaceScreen();
+        SetRandomSeed(savedSeed);
+    }
+
+    std::uint32_t savedSeed = 0;
 
     TestWindow window;
     ScopedCurrentDir data{DataDir()};
@@ -75,14 +86,17 @@ TEST_F(AutopilotTest, AHandicappedDriverFinishesEveryShippedTrack) {
         const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
         PrintRow(std::to_string(track) + " slow", result);
         EXPECT_EQ(result.State, StateFinished) << "track " << int(track);
+        EXPECT_LE(result.RaceTime, result.TimeLimit * (1.0 - HandicapMargin))
+            << "track " << int(track);
         EXPECT_LT(result.Damage, 100) << "track " << int(track);
         FreeRaceScreen();
     }
 }
 
 // A twisting course of right-angle and 45-degree bends with a car on every waypoint:
-// the autopilot has to slow for the bends and get past the traffic, whatever the shipped
-// tracks happen to ask of it.
+// the autopilot, and the handicapped driver that has to see the traffic coming a
+// reaction time early, have to slow for the bends and get past the traffic, whatever the
+// shipped tracks happen to ask of them.
 TEST_F(AutopilotTest, MakesTheBendsOfATwistingCourse) {
     std::string source = "name Twists\ntime 5:00\nspacing 2\nterrain\n";
     for (int row = 0; row < 65; ++row) {
@@ -100,17 +114,20 @@ TEST_F(AutopilotTest, MakesTheBendsOfATwistingCourse) {
     const std::string file = dir + "/twists.map";
     WriteFileBytes(file, content::EncodeTrack(compiled));
 
-    SelectedTrack = 1;
-    TGameScreen& race = *GetRaceScreen();
-    race.Load();
-    race.LoadTrack(file);
-    ASSERT_GT(race.TrafficCount, 50);
-    TAutopilot pilot(race);
-    const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
     PrintHeader();
-    PrintRow("twists", result);
-    EXPECT_EQ(result.State, StateFinished);
-    EXPECT_LT(result.Damage, 100);
+    for (const bool handicapped : {false, true}) {
+        SelectedTrack = 1;
+        TGameScreen& race = *GetRaceScreen();
+        race.Load();
+        race.LoadTrack(file);
+        ASSERT_GT(race.TrafficCount, 50);
+        TAutopilot pilot(race, handicapped ? Newcomer : THandicap{});
+        const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
+        PrintRow(handicapped ? "twists slow" : "twists", result);
+        EXPECT_EQ(result.State, StateFinished) << (handicapped ? "handicapped" : "plain");
+        EXPECT_LT(result.Damage, 100) << (handicapped ? "handicapped" : "plain");
+        FreeRaceScreen();
+    }
 }
 
 } // namespace

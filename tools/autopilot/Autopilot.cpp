@@ -108,7 +108,9 @@ void ApplyKeys(TCar& car, HeldKeys keys) {
 
 } // namespace
 
-TAutopilot::TAutopilot(TGameScreen& race, THandicap handicap) : Race(race), Handicap(handicap) {}
+TAutopilot::TAutopilot(TGameScreen& race, THandicap handicap)
+    : Race(race), Handicap(handicap),
+      Pending(static_cast<std::size_t>(std::max(0, handicap.KeyDelayTicks)), 0) {}
 
 TAutopilot::Vec TAutopilot::Waypoint(std::int32_t i) const {
     const TWaypoint& w = Race.Waypoints[i];
@@ -278,8 +280,8 @@ int Sign(int value) {
 
 // How close a line comes to the traffic over the next ticks: the car is driven on a copy,
 // the traffic moved along its segments as Drive will move it.
-double TAutopilot::Clearance(const Line& line) const {
-    const TCar& player = *Race.PlayerCar;
+double TAutopilot::Clearance(const Foresight& seen, const Line& line) const {
+    const TCar& player = seen.Car;
     std::vector<TrafficPath> traffic;
     for (std::int32_t i = 0; i < Race.TrafficCount; ++i) {
         const TAutoCar* const car = Race.TrafficCars[i].get();
@@ -308,7 +310,7 @@ double TAutopilot::Clearance(const Line& line) const {
     }
 
     TCar car = player;
-    Progress at = Place;
+    Progress at = seen.Place;
     double closest = 1e9;
     for (int t = 1; t <= TrafficHorizon; ++t) {
         ApplyKeys(car, DriveKeys(car, at, line));
@@ -319,7 +321,7 @@ double TAutopilot::Clearance(const Line& line) const {
         at = Follow(car, at);
         const Circles own = CirclesOf(car.X, car.Y, car.Angle);
         for (const TrafficPath& path : traffic) {
-            closest = std::min(closest, ContactDistance(own, path.At(t)));
+            closest = std::min(closest, ContactDistance(own, path.At(seen.Lead + t)));
         }
     }
     return closest;
@@ -327,14 +329,14 @@ double TAutopilot::Clearance(const Line& line) const {
 
 // The first line that keeps its distance from the traffic, else the one that comes least
 // close.
-TAutopilot::Line TAutopilot::ChooseLine() const {
+TAutopilot::Line TAutopilot::ChooseLine(const Foresight& seen) const {
     static const Line lines[] = {{0.0, 99.0},  {-8.0, 99.0}, {8.0, 99.0}, {-14.0, 99.0},
                                  {14.0, 99.0}, {0.0, 1.2},   {-8.0, 1.2}, {8.0, 1.2},
                                  {0.0, 0.4},   {-8.0, 0.4},  {8.0, 0.4}};
     Line best = lines[0];
     double bestClearance = -1.0;
     for (const Line& line : lines) {
-        const double clearance = Clearance(line);
+        const double clearance = Clearance(seen, line);
         if (clearance >= WantedClearance) {
             return line;
         }
@@ -346,19 +348,55 @@ TAutopilot::Line TAutopilot::ChooseLine() const {
     return best;
 }
 
-HeldKeys TAutopilot::Keys() {
+// The race as it will stand when keys decided now land: the car driven on a copy through
+// the keys already on their way, the traffic that many ticks further along its lanes.
+// Contacts are left out; the next look at the race puts right what they change. With no
+// delay it is the race as it stands.
+TAutopilot::Foresight TAutopilot::Foresee() const {
+    Foresight seen{*Race.PlayerCar, Place, 0};
+    for (const HeldKeys keys : Pending) {
+        TCar& car = seen.Car;
+        // The brake alone on a car that stands backs it up, where there is room behind.
+        const bool backs =
+            (keys & (Accelerate | Brake)) == Brake && car.Speed <= 0.0f && Race.RearClear(car);
+        ApplyKeys(car, keys);
+        if (backs) {
+            car.Reverse();
+        }
+        car.UpdateCircles();
+        if (car.Reversing) {
+            if (Race.RearClear(car)) {
+                car.Move();
+            } else {
+                car.Reversing = false;
+                car.Brake();
+            }
+        } else {
+            if (!Race.FrontOnRoad(car) && car.Speed > 1.0f) {
+                car.Brake();
+            }
+            car.Move();
+        }
+        seen.Place = Follow(car, seen.Place);
+        ++seen.Lead;
+    }
+    return seen;
+}
+
+HeldKeys TAutopilot::Decide() {
     if (Race.WaypointCount < 2) {
         return 0;
     }
-    const TCar& car = *Race.PlayerCar;
-    Place = Follow(car, Place);
+    Place = Follow(*Race.PlayerCar, Place);
     if (Race.RaceState == StateGetReady) {
         return 0;
     }
+    const Foresight seen = Foresee();
+    const TCar& car = seen.Car;
 
     // Stuck against something, or standing off the road: back out, turning the nose
     // towards the route (backing turns the car the other way for the same key).
-    const Vec aim = PointAhead(Place, 30.0);
+    const Vec aim = PointAhead(seen.Place, 30.0);
     const double error = Wrap180(Compass(aim.X - car.X, aim.Y - car.Y) - car.Angle);
     if (BackingTicks > 0) {
         --BackingTicks;
@@ -370,7 +408,18 @@ HeldKeys TAutopilot::Keys() {
         BackingTicks = BackingTime;
         return Brake | (error > 0.0 ? Left : Right);
     }
-    return DriveKeys(car, Place, ChooseLine());
+    return DriveKeys(car, seen.Place, ChooseLine(seen));
+}
+
+HeldKeys TAutopilot::Keys() {
+    const HeldKeys decided = Decide();
+    if (Handicap.KeyDelayTicks <= 0) {
+        return decided;
+    }
+    const HeldKeys landing = Pending.front();
+    Pending.pop_front();
+    Pending.push_back(decided);
+    return landing;
 }
 
 TAutopilotResult TAutopilot::Run(std::int32_t maxTicks) {
@@ -379,14 +428,10 @@ TAutopilotResult TAutopilot::Run(std::int32_t maxTicks) {
               : Race.StartTicks;
     SetGameClock(FakeClock);
     TAutopilotResult result;
-    // Keys decided but not yet landed, oldest first.
-    std::deque<HeldKeys> late(static_cast<std::size_t>(std::max(0, Handicap.KeyDelayTicks)), 0);
     while (result.Ticks < maxTicks && Race.RaceState != StateFinished &&
            Race.RaceState != StateGameOver) {
         Now += TickMs;
-        late.push_back(Keys());
-        Race.HandleKeys(late.front());
-        late.pop_front();
+        Race.HandleKeys(Keys());
         const bool wasCrashed = Race.PlayerCar->Crashed;
         Race.Update();
         if (Race.PlayerCar->Crashed && !wasCrashed) {

@@ -8,11 +8,16 @@
 // of its car over the next second or so and taking the first that passes every traffic
 // car with room; and it backs out when it is stuck against something. It sees the race
 // as the drawing does (positions, angles, waypoints); it never moves a car itself.
+//
+// A driver whose keys land late anticipates, as a person does: it drives a copy of its
+// car through the keys already on their way and looks at the traffic that many ticks on,
+// and decides from the race as it will stand when the new keys land.
 #pragma once
 
 #include "race/ScreenGame.h"
 
 #include <cstdint>
+#include <deque>
 
 struct TAutopilotResult {
     TRaceState State = StateGetReady; // RaceState when the drive stopped
@@ -27,14 +32,16 @@ struct TAutopilotResult {
 // who is not perfect can still make: slower through bends, and slower to react.
 struct THandicap {
     double CornerCaution = 1.0;     // times the speed the bends cost
-    std::int32_t KeyDelayTicks = 0; // ticks between seeing the race and the keys landing
+    std::int32_t KeyDelayTicks = 0; // ticks between deciding and the keys landing
 };
 
 class TAutopilot {
   public:
     explicit TAutopilot(TGameScreen& race, THandicap handicap = {});
 
-    // The keys for the coming tick, from the race as it stands.
+    // The keys for the coming tick. Without a key delay they are decided from the race as
+    // it stands; with one, they are the keys decided that many ticks ago, and the keys
+    // decided now are for the race as it will stand when they land (see Foresee).
     HeldKeys Keys();
 
     // Drives tick by tick until the race is finished or over (it stops in that tick,
@@ -58,18 +65,29 @@ class TAutopilot {
         double SpeedCap = 99.0;
     };
 
+    // The race as the driver expects it at the tick its next keys land: its own car and
+    // place on the route, and how many ticks ahead of the race as it stands that is.
+    struct Foresight {
+        TCar Car;
+        Progress Place;
+        std::int32_t Lead = 0;
+    };
+
     Vec Waypoint(std::int32_t i) const;
     Progress Follow(const TCar& car, Progress from) const;
     Vec PointAhead(const Progress& at, double distance) const;
     double PathHeadingAt(const Progress& at, double distance) const;
     double TargetSpeed(const Progress& at) const;
     HeldKeys DriveKeys(const TCar& car, const Progress& at, const Line& line) const;
-    double Clearance(const Line& line) const;
-    Line ChooseLine() const;
+    double Clearance(const Foresight& seen, const Line& line) const;
+    Line ChooseLine(const Foresight& seen) const;
+    Foresight Foresee() const;
+    HeldKeys Decide();
 
     TGameScreen& Race;
     THandicap Handicap;
-    Progress Place;
+    std::deque<HeldKeys> Pending;  // keys decided but not landed yet, the next to land first
+    Progress Place;                // of the car as it stands
     std::int32_t StuckTicks = 0;   // ticks spent standing while racing
     std::int32_t BackingTicks = 0; // ticks of backing out still to go
 };
