@@ -145,17 +145,22 @@ void TGame::LimitSoftwareRendererThreads() {
 }
 
 // The intro reads the tune's file, megabytes, and frees it once decoded. glibc then raises
-// its threshold for serving blocks from their own mappings to that size, and the heap's
-// threshold for giving memory back to twice that, so every later load of textures, cells
-// and sounds settles on a heap that keeps up to twice the file's size of freed memory
-// for good. Setting both thresholds keeps them where they start (128 KiB): measured at
-// the end of a race, resident memory fell by 1.1 to 2.8 MB and no longer varied between
-// runs by a megabyte and a half.
+// its threshold for serving blocks from mappings of their own to that size, and its
+// threshold for giving the heap's top back to twice that, so every later load of
+// textures, cells and sounds settles on a heap that keeps up to twice the file's size of
+// freed memory for good. Fixing the first at its starting 128 KiB sends every large block
+// straight back to the system when it is freed. The second is fixed at 4 MiB rather than
+// its starting 128 KiB: the software renderer's per-frame work grows and shrinks the top
+// of the heap by a few hundred KiB, and giving that back every frame only to fault it in
+// again cost the menu 9.3 % of a core against 4.9 %. Measured at the end of a race,
+// resident memory fell by 1 to 3 MB and no longer varied between runs by a megabyte and
+// a half.
 void TGame::LimitHeapRetention() {
 #if defined(__GLIBC__)
-    constexpr int Threshold = 128 * 1024;
-    mallopt(M_MMAP_THRESHOLD, Threshold);
-    mallopt(M_TRIM_THRESHOLD, Threshold);
+    constexpr int LargeBlock = 128 * 1024;
+    constexpr int KeptTop = 4 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, LargeBlock);
+    mallopt(M_TRIM_THRESHOLD, KeptTop);
 #endif
 }
 
