@@ -202,14 +202,18 @@ TEST(Art, TerrainCellsMeetWithoutSeamsWithinAndAcrossSheets) {
     EXPECT_GT(ExpectSeamless(cells), 3 * 16 * 8);
 }
 
+// A scenery tile and the terrain sheet of the ground it stands on, whose plain ground is
+// cell 15 (column 3, row 3).
+struct SceneryOnGround {
+    const char* Name;
+    const Picture* Sheet;
+};
+
 // Scenery tiles stand among plain ground tiles: their edges must be that ground's edges.
 TEST(Art, SceneryTilesMeetPlainGroundWithoutSeams) {
     const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
     const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
-    const struct {
-        const char* Name;
-        const Picture* Sheet; // its plain ground is cell 15 (column 3, row 3)
-    } tiles[] = {
+    const SceneryOnGround tiles[] = {
         {"sprites/rocks.dat", &grassOnWater},
         {"sprites/house.dat", &grassOnWater},
         {"sprites/sheep.dat", &hillsOnGrass},
@@ -237,10 +241,7 @@ TEST(Art, TreeCanopiesCrossTileEdgesOnlyWhereTheirNeighboursMeetThem) {
     constexpr int LongestCrossing = 16;
     const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
     const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
-    const struct {
-        const char* Name;
-        const Picture* Sheet;
-    } tiles[] = {
+    const SceneryOnGround tiles[] = {
         {"sprites/trees_on_grass.dat", &grassOnWater},
         {"sprites/trees_on_hills.dat", &hillsOnGrass},
     };
