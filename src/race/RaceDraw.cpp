@@ -147,6 +147,27 @@ class BlendSwitch {
     bool Blending = true;
 };
 
+// Textures replace the fragment's colour instead of being multiplied by it. Every sprite
+// of the race but a fading car is drawn in opaque white, and texel times white is the
+// texel, so the picture is the same; the software rasterizer's shader then skips the
+// colour, about a tenth of the race's cost. Fast and Ungrouped only; Plain multiplies as
+// designed. Multiplying again when it ends is the shell's state.
+class TextureColourScope {
+  public:
+    TextureColourScope() {
+        if (RaceDrawingPath != RaceDrawing::Plain) {
+            Replace();
+        }
+    }
+    ~TextureColourScope() { Multiply(); }
+    TextureColourScope(const TextureColourScope&) = delete;
+    TextureColourScope& operator=(const TextureColourScope&) = delete;
+
+    // A sprite tinted or faded by the current colour needs the multiplication back.
+    static void Multiply() { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE); }
+    static void Replace() { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE); }
+};
+
 bool TileSized(const Sprite* sprite) {
     return sprite == nullptr || (sprite->Width == TileSize && sprite->Height == TileSize);
 }
@@ -342,14 +363,19 @@ void DrawTraffic(const TGameScreen& race, float reach) {
             std::hypot(static_cast<float>(dx), static_cast<float>(dy)) > margin) {
             continue;
         }
-        if (car->State == AutoKnocked && car->SpinTicks > FadeStartTicks) {
+        const bool fading = car->State == AutoKnocked && car->SpinTicks > FadeStartTicks;
+        if (fading) {
             glColor4f(1.0f, 1.0f, 1.0f,
                       1.0f - static_cast<float>(car->SpinTicks - FadeStartTicks) / 255.0f);
+            TextureColourScope::Multiply();
         }
         const std::int32_t x = dx + ViewCarX;
         const std::int32_t y = dy + ViewCarY;
         TGame::DrawSpriteRotated(image, x, y, car->Angle);
         glColor3f(1.0f, 1.0f, 1.0f);
+        if (fading && RaceDrawingPath != RaceDrawing::Plain) {
+            TextureColourScope::Replace();
+        }
         if (DebugOverlay) {
             DrawCarCircles(race, *car, x, y);
         }
@@ -477,6 +503,7 @@ void DrawHud(const TGameScreen& race) {
 RaceDrawing RaceDrawingPath = RaceDrawing::Fast;
 
 void TGameScreen::Draw() {
+    const TextureColourScope textures;
     DrawWorld(*this);
     DrawHud(*this);
 }

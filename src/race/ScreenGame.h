@@ -18,7 +18,8 @@
 #include <utility>
 
 // How the race is drawn. Fast in the game. Plain draws it step by step as designed: tile
-// after tile with blending throughout, and every traffic car. Ungrouped is Fast but for
+// after tile with blending throughout, textures multiplied by the current colour, and
+// every traffic car. Ungrouped is Fast but for
 // the grouping of the tile window by texture, which alone lets the software renderer round
 // a few pixels differently. Tests and the benchmark compare them.
 enum class RaceDrawing : std::uint8_t { Fast, Ungrouped, Plain };
