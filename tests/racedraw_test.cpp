@@ -383,6 +383,37 @@ TEST_F(RaceDrawTest, TrafficUsesItsKindsSpriteAndFadesOutWhenKnocked) {
     }
 }
 
+TEST_F(RaceDrawTest, TilesBeyondTheScreenAreLeftOutOnlyWhenTheyShowNowhere) {
+    // Every tile of the map in one of four colours, so that a tile missing anywhere on the
+    // screen shows; the camera turned and zoomed through many views, each drawn with the
+    // tiles beyond reach left out (ungrouped, so that no rounding may differ) and with
+    // every tile of the window.
+    const Rgb colours[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}};
+    for (std::uint8_t col = 0; col < 4; ++col) {
+        race.GrassOnWaterSheet[col][0] = Solid(colours[col]);
+    }
+    for (int x = 0; x < MapTiles; ++x) {
+        for (int y = 0; y < MapTiles; ++y) {
+            race.Terrain[x][y] = {0, static_cast<std::uint8_t>((3 * x + y) % 4), 0};
+        }
+    }
+    for (const float speed : {0.0f, 3.0f, 6.5f}) {
+        for (int angle = 0; angle < 360; angle += 23) {
+            race.PlayerCar->Speed = speed;
+            race.PlayerCar->X = 1000.3f + static_cast<float>(angle) / 7.0f;
+            race.PlayerCar->Y = 1000.7f - static_cast<float>(angle) / 11.0f;
+            race.CameraAngle = static_cast<float>(angle) + 0.4f;
+            RaceDrawingPath = RaceDrawing::Ungrouped;
+            const Frame culled = Draw();
+            RaceDrawingPath = RaceDrawing::Plain;
+            const Frame plain = Draw();
+            RaceDrawingPath = RaceDrawing::Fast;
+            EXPECT_TRUE(culled.SameRegion(plain, 0, 0, 800, 600))
+                << "speed " << speed << " angle " << angle;
+        }
+    }
+}
+
 TEST_F(RaceDrawTest, TrafficBeyondTheScreenIsLeftOutOnlyWhenItShowsNowhere) {
     // A 32 x 32 car with one corner pointing at the screen's top-left corner, moved out
     // along that line in small steps past the distance where it stops showing: whatever

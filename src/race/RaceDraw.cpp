@@ -233,7 +233,29 @@ void DrawTilesGrouped(const TileWindow& window, std::size_t count, BlendSwitch& 
     drawLayer(n);
 }
 
-void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy) {
+// Whether a tile placed at view (x, y) lies wholly beyond reach of the player's car,
+// which stands at the view point: its farthest corner from its place, over either sprite,
+// is no farther than the diagonal of the larger one.
+bool TileBeyondReach(std::int32_t x, std::int32_t y, const Sprite* image, const Sprite* road,
+                     float reach) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    for (const Sprite* sprite : {image, road}) {
+        if (sprite != nullptr) {
+            width = std::max(width, sprite->Width);
+            height = std::max(height, sprite->Height);
+        }
+    }
+    const float extent = std::hypot(static_cast<float>(width), static_cast<float>(height));
+    const float distance =
+        std::hypot(static_cast<float>(x - ViewCarX), static_cast<float>(y - ViewCarY));
+    return distance > reach + extent;
+}
+
+// The 19 x 19 tiles about the view's origin corner, but for those beyond reach of the
+// screen (the window reaches farther than any camera shows, so most of it is left out;
+// Plain draws them all).
+void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, float reach) {
     // The window is centred on the view's origin corner, not on the car.
     const std::int32_t c0 = (cx - ViewCarX) / TileSize;
     const std::int32_t r0 = (cy - ViewCarY) / TileSize;
@@ -265,13 +287,14 @@ void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy) {
             if (image == nullptr && road == nullptr) {
                 continue;
             }
+            const std::int32_t x = TileSize * c + ViewCarX - cx;
+            const std::int32_t y = TileSize * r + ViewCarY - cy;
+            if (RaceDrawingPath != RaceDrawing::Plain &&
+                TileBeyondReach(x, y, image, road, reach)) {
+                continue;
+            }
             allTileSized = allTileSized && TileSized(image) && TileSized(road);
-            window[count++] = {TileSize * c + ViewCarX - cx,
-                               TileSize * r + ViewCarY - cy,
-                               image,
-                               road,
-                               opaque(image),
-                               opaque(road)};
+            window[count++] = {x, y, image, road, opaque(image), opaque(road)};
         }
     }
     BlendSwitch blend;
@@ -426,9 +449,10 @@ void DrawWorld(TGameScreen& race) {
     glRotatef(-race.CameraAngle, 0.0f, 0.0f, 1.0f);
     glTranslatef(-static_cast<float>(ViewCarX), -static_cast<float>(ViewCarY), 0.0f);
 
-    DrawTiles(race, cx, cy);
+    const float reach = VisibleReach(camera);
+    DrawTiles(race, cx, cy, reach);
     DrawEffects(race, EffectSkidMark);
-    DrawTraffic(race, VisibleReach(camera));
+    DrawTraffic(race, reach);
     TGame::DrawSpriteRotated(race.RaceCarSprite, ViewCarX, ViewCarY, player.Angle);
     if (DebugOverlay) {
         DrawCarCircles(race, player, ViewCarX, ViewCarY);
