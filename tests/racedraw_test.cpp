@@ -8,9 +8,11 @@
 #include "support/TestSupport.h"
 
 #include <GL/gl.h>
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -115,6 +117,9 @@ class RaceDrawTest : public testing::Test {
     void TearDown() override {
         DebugOverlay = false;
         glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        for (SDL_Surface* surface : surfaces) {
+            SDL_FreeSurface(surface);
+        }
     }
 
     // A sprite of the given size whose pixels come from a function of (x, y).
@@ -135,8 +140,14 @@ class RaceDrawTest : public testing::Test {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      rgba.data());
         textures.push_back(name);
+        // Kept as the game keeps its sprites' surfaces, which the drawing reads for opacity.
+        SDL_Surface* const surface =
+            SDL_CreateRGBSurface(0, width, height, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+        std::memcpy(surface->pixels, rgba.data(), rgba.size());
+        surfaces.push_back(surface);
         Sprite sprite;
         sprite.Texture = name;
+        sprite.Surface = surface;
         sprite.Width = width;
         sprite.Height = height;
         return sprite;
@@ -172,6 +183,7 @@ class RaceDrawTest : public testing::Test {
     TestWindow window;
     TGameScreen race;
     std::vector<GLuint> textures;
+    std::vector<SDL_Surface*> surfaces;
 };
 
 // At rest the camera doubles the world and puts the car at screen (400, 320): a world point
@@ -411,6 +423,62 @@ TEST_F(RaceDrawTest, TilesBeyondTheScreenAreLeftOutOnlyWhenTheyShowNowhere) {
             EXPECT_TRUE(culled.SameRegion(plain, 0, 0, 800, 600))
                 << "speed " << speed << " angle " << angle;
         }
+    }
+}
+
+TEST_F(RaceDrawTest, TheWorldIsLeftOutOnlyUnderThePanelsOpaqueBody) {
+    // The world in four colours as above, under panels of 281 x 64 pixels placed as the
+    // game places its own: a body from row 14 down with a bevelled left end, and the
+    // corner of the screen it covers with opaque pixels at twice its size, from its
+    // top-left at screen (240, 472), each pixel taking the two nearest texels each way.
+    const Rgb colours[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}};
+    for (std::uint8_t col = 0; col < 4; ++col) {
+        race.GrassOnWaterSheet[col][0] = Solid(colours[col]);
+    }
+    for (int x = 0; x < MapTiles; ++x) {
+        for (int y = 0; y < MapTiles; ++y) {
+            race.Terrain[x][y] = {0, static_cast<std::uint8_t>((3 * x + y) % 4), 0};
+        }
+    }
+    race.PlayerCar->X = 1000.4f;
+    race.PlayerCar->Y = 1000.6f;
+    race.CameraAngle = 31.0f;
+    const auto body = [](int x, int y) { return y >= 14 && x >= (y < 32 ? 32 - y : 0); };
+    const struct {
+        const char* Name;
+        std::function<bool(int, int)> Opaque;
+        TScreenArea Cover;
+    } cases[] = {
+        // Row 501 is the first whose texels are both body; column 277 the first right of
+        // the bevel there.
+        {"body", body, {277, 501, 523, 99}},
+        // Right of a 4 x 4 hole at (100, 40) beats below it.
+        {"body with a hole",
+         [&body](int x, int y) {
+             return body(x, y) && !(x >= 100 && x < 104 && y >= 40 && y < 44);
+         },
+         {449, 501, 351, 99}},
+        // The screen's last column takes texel columns 279 and 280.
+        {"last column clear", [&body](int x, int y) { return body(x, y) && x < 280; },
+         TScreenArea::None()},
+        {"clear", [](int, int) { return false; }, TScreenArea::None()},
+    };
+    for (const auto& c : cases) {
+        race.PanelSprite = MakeSprite(281, 64, [&c](int x, int y) {
+            const bool opaque = c.Opaque(x, y);
+            return std::array<std::uint8_t, 4>{90, 90, 110,
+                                               static_cast<std::uint8_t>(opaque ? 255 : 0)};
+        });
+        const Frame fast = Draw();
+        EXPECT_EQ(race.PanelCover.Left, c.Cover.Left) << c.Name;
+        EXPECT_EQ(race.PanelCover.Top, c.Cover.Top) << c.Name;
+        EXPECT_EQ(race.PanelCover.Width, c.Cover.Width) << c.Name;
+        EXPECT_EQ(race.PanelCover.Height, c.Cover.Height) << c.Name;
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << c.Name;
+        RaceDrawingPath = RaceDrawing::Plain;
+        const Frame plain = Draw();
+        RaceDrawingPath = RaceDrawing::Fast;
+        EXPECT_TRUE(fast.SameRegion(plain, 0, 0, 800, 600)) << c.Name;
     }
 }
 

@@ -1,12 +1,11 @@
 // The instrument panel of the race: the panel itself with its speedometer dial and the
 // slot of the damage bar, the steering wheel, and the damage label.
 //
-// The race draws these at twice their size in a 400 x 300 space: the panel's top-left at
-// (120, 236), the wheel centred on (200, 300) (so only its upper half shows), the needle
-// from (282, 274) with radius 12, the label at (329, 260) and the 50 x 8 bar at (337, 278).
-// Every position below is that place in the panel's own pixels.
+// The race draws these at twice their size where common/HudLayout.h places them; every
+// position below is that place in the panel's own pixels.
 #include "Art.h"
 
+#include "common/HudLayout.h"
 #include "common/MathConstants.h"
 
 #include <cmath>
@@ -17,15 +16,15 @@ namespace {
 
 namespace pal = palette;
 
-constexpr int PanelWidth = 280; // from x 120 to the right edge of the 400-wide space
+constexpr int PanelWidth = hud::Width - hud::PanelX; // to the right edge of the space
 constexpr int PanelTop = 14;
-constexpr int WheelCentreX = 200 - 120;
-constexpr int DialX = 282 - 120;
-constexpr int DialY = 274 - 236;
-constexpr int BarX = 337 - 120;
-constexpr int BarY = 278 - 236;
-constexpr int BarWidth = 50;
-constexpr int BarHeight = 8;
+constexpr int WheelCentreX = hud::WheelX - hud::PanelX;
+constexpr int DialX = hud::NeedleX - hud::PanelX;
+constexpr int DialY = hud::NeedleY - hud::PanelY;
+constexpr int BarX = hud::DamageBarX - hud::PanelX;
+constexpr int BarY = hud::DamageBarY - hud::PanelY;
+constexpr int BarWidth = hud::DamageBarWidth;
+constexpr int BarHeight = hud::DamageBarHeight;
 
 constexpr Colour PanelBody = 0x343B4A;
 constexpr Colour PanelLight = 0x5C6780;
@@ -33,13 +32,10 @@ constexpr Colour PanelDark = 0x232834;
 constexpr Colour Chrome = 0xB4BAC6;
 constexpr Colour DialFace = 0xF0ECDC;
 
-// The needle's direction at a speed, as the race computes it.
-float NeedleAngle(float speed) {
-    return speed * 70.0f * static_cast<float>(Pi) / 180.0f - static_cast<float>(Pi) - 0.5f;
-}
-
 void DrawPanelBody(Image& panel) {
-    for (int x = 0; x < PanelWidth; ++x) {
+    // One column more than shows: the screen's last column is filtered from the panel's
+    // last two, and both must be panel, or the world would show through that column.
+    for (int x = 0; x <= PanelWidth; ++x) {
         // A bevelled left end; the right end runs off the screen.
         const int top = PanelTop + (x < 18 ? 18 - x : 0);
         for (int y = top; y < panel.Height; ++y) {
@@ -80,7 +76,7 @@ void DrawDial(Image& panel) {
     FillDisc(panel, cx, cy, 15.0f, DialFace);
     // Ticks every half unit of speed from standstill to 3.5; the last two in red.
     for (int step = 0; step <= 7; ++step) {
-        const float a = NeedleAngle(static_cast<float>(step) * 0.5f);
+        const float a = hud::NeedleAngle(static_cast<float>(step) * 0.5f);
         const Colour c = step >= 6 ? 0xD02828 : pal::NearBlack;
         const float inner = step % 2 == 0 ? 10.5f : 12.0f;
         for (float r = inner; r <= 14.0f; r += 0.5f) {

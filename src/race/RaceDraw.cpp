@@ -3,6 +3,7 @@
 // drawn over it.
 #include "race/ScreenGame.h"
 
+#include "common/HudLayout.h"
 #include "common/MathConstants.h"
 #include "framework/GameMath.h"
 
@@ -109,6 +110,63 @@ bool SurfaceIsOpaque(const Sprite& sprite) {
         }
     }
     return true;
+}
+
+// The largest rectangle in the screen's bottom-right corner whose every pixel the sprite,
+// drawn with its top-left at screen (left, top) and magnified scale times with linear
+// filtering, paints from opaque texels alone (each pixel mixes the two texels nearest its
+// centre along each axis, clamped at the edges): nothing drawn before it shows there.
+// Empty when there is none, or when the kept surface is not 32-bit with alpha.
+TScreenArea OpaqueCorner(const Sprite& sprite, std::int32_t left, std::int32_t top,
+                         std::int32_t scale) {
+    const SDL_Surface* const surface = sprite.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0 || scale <= 0 ||
+        surface->w <= 0 || surface->h <= 0) {
+        return TScreenArea::None();
+    }
+    const Uint32 alpha = surface->format->Amask;
+    const auto opaqueTexel = [surface, alpha](std::int32_t tx, std::int32_t ty) {
+        tx = std::clamp(tx, 0, surface->w - 1);
+        ty = std::clamp(ty, 0, surface->h - 1);
+        const auto* const row =
+            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(ty) * surface->pitch);
+        return (row[tx] & alpha) == alpha;
+    };
+    // The first of the two texels along an axis for the pixel at p: the one left of or
+    // above its centre's place among the texel centres.
+    const auto firstTexel = [scale](std::int32_t p, std::int32_t origin) {
+        return static_cast<std::int32_t>(
+            std::floor((static_cast<float>(p - origin) + 0.5f) / static_cast<float>(scale) - 0.5f));
+    };
+    const auto opaquePixel = [&](std::int32_t px, std::int32_t py) {
+        if (px < left || py < top || px >= left + surface->w * scale ||
+            py >= top + surface->h * scale) {
+            return false;
+        }
+        const std::int32_t tx = firstTexel(px, left);
+        const std::int32_t ty = firstTexel(py, top);
+        return opaqueTexel(tx, ty) && opaqueTexel(tx + 1, ty) && opaqueTexel(tx, ty + 1) &&
+               opaqueTexel(tx + 1, ty + 1);
+    };
+    TScreenArea best = TScreenArea::None();
+    std::int32_t bodyLeft = 0; // the rectangle's left edge so far: the most any row allows
+    for (std::int32_t py = ScreenHeight - 1; py >= 0; --py) {
+        std::int32_t rowLeft = ScreenWidth;
+        while (rowLeft > 0 && opaquePixel(rowLeft - 1, py)) {
+            --rowLeft;
+        }
+        if (rowLeft == ScreenWidth) {
+            break;
+        }
+        bodyLeft = std::max(bodyLeft, rowLeft);
+        const TScreenArea candidate{bodyLeft, py, ScreenWidth - bodyLeft, ScreenHeight - py};
+        if (candidate.Pixels() > best.Pixels()) {
+            best = candidate;
+        }
+    }
+    return best;
 }
 
 // One tile of the window: where it goes, its image and its road (either may be null), and
@@ -233,11 +291,76 @@ void DrawTilesGrouped(const TileWindow& window, std::size_t count, BlendSwitch& 
     drawLayer(n);
 }
 
-// Whether a tile placed at view (x, y) lies wholly beyond reach of the player's car,
-// which stands at the view point: its farthest corner from its place, over either sprite,
-// is no farther than the diagonal of the larger one.
-bool TileBeyondReach(std::int32_t x, std::int32_t y, const Sprite* image, const Sprite* road,
-                     float reach) {
+// The race camera: the world is scaled by Scale about the screen's corner after the view
+// point (ViewCarX, ViewCarY), where the player's car stands, has been moved to (OriginX,
+// OriginY). The car so shows at screen (Scale * OriginX, Scale * OriginY). It zooms out
+// as the car speeds up and moves it down the screen, so that more of the road ahead shows.
+struct RaceCamera {
+    float Scale;
+    float OriginX;
+    float OriginY;
+};
+
+RaceCamera CameraFor(const TCar& player) {
+    return {2.0f - player.Speed / 10.0f, 200.0f, 160.0f + 30.0f * player.Speed};
+}
+
+// How far from the player's car anything on screen can be, in view pixels: the distance
+// to the screen corner farthest from the car's place on screen, at the camera's scale.
+// Infinite for a camera that is not made of positive finite numbers, so that then nothing
+// is left out.
+float VisibleReach(const RaceCamera& camera) {
+    if (!(camera.Scale > 0.0f) || !std::isfinite(camera.Scale) || !std::isfinite(camera.OriginX) ||
+        !std::isfinite(camera.OriginY)) {
+        return std::numeric_limits<float>::infinity();
+    }
+    const float carX = camera.Scale * camera.OriginX;
+    const float carY = camera.Scale * camera.OriginY;
+    float farthest = 0.0f;
+    for (const float cornerX : {0.0f, 800.0f}) {
+        for (const float cornerY : {0.0f, 600.0f}) {
+            farthest = std::max(farthest, std::hypot(cornerX - carX, cornerY - carY));
+        }
+    }
+    // One screen pixel more, so that float error at the edge never hides a pixel.
+    return (farthest + 1.0f) / camera.Scale;
+}
+
+// Where a point of the view lands on the screen: the camera's matrices as DrawWorld sets
+// them up, worked out here to tell which tiles can show. Not Valid for a camera that is
+// not made of positive finite numbers; then nothing is left out.
+class ViewToScreen {
+  public:
+    ViewToScreen(const RaceCamera& camera, float cameraAngle)
+        : Camera(camera), Cos(std::cos(-cameraAngle * DegreesToRadians)),
+          Sin(std::sin(-cameraAngle * DegreesToRadians)) {}
+
+    bool Valid() const {
+        return Camera.Scale > 0.0f && std::isfinite(Camera.Scale) &&
+               std::isfinite(Camera.OriginX) && std::isfinite(Camera.OriginY) &&
+               std::isfinite(Cos) && std::isfinite(Sin);
+    }
+    float X(float x, float y) const {
+        return Camera.Scale * (Camera.OriginX + Cos * (x - ViewCarX) - Sin * (y - ViewCarY));
+    }
+    float Y(float x, float y) const {
+        return Camera.Scale * (Camera.OriginY + Sin * (x - ViewCarX) + Cos * (y - ViewCarY));
+    }
+
+  private:
+    RaceCamera Camera;
+    float Cos;
+    float Sin;
+};
+
+// Whether a tile placed at view (x, y), over the larger of its sprites, falls wholly
+// outside the area of the screen, with two pixels to spare for the rasterizer's rounding
+// and the float error of the sums.
+bool TileOutside(const ViewToScreen& view, std::int32_t x, std::int32_t y, const Sprite* image,
+                 const Sprite* road, const TScreenArea& area) {
+    if (!view.Valid()) {
+        return false;
+    }
     std::int32_t width = 0;
     std::int32_t height = 0;
     for (const Sprite* sprite : {image, road}) {
@@ -246,16 +369,32 @@ bool TileBeyondReach(std::int32_t x, std::int32_t y, const Sprite* image, const 
             height = std::max(height, sprite->Height);
         }
     }
-    const float extent = std::hypot(static_cast<float>(width), static_cast<float>(height));
-    const float distance =
-        std::hypot(static_cast<float>(x - ViewCarX), static_cast<float>(y - ViewCarY));
-    return distance > reach + extent;
+    float left = std::numeric_limits<float>::infinity();
+    float top = left;
+    float right = -left;
+    float bottom = -left;
+    for (const std::int32_t cornerX : {x, x + width}) {
+        for (const std::int32_t cornerY : {y, y + height}) {
+            const auto fx = static_cast<float>(cornerX);
+            const auto fy = static_cast<float>(cornerY);
+            left = std::min(left, view.X(fx, fy));
+            right = std::max(right, view.X(fx, fy));
+            top = std::min(top, view.Y(fx, fy));
+            bottom = std::max(bottom, view.Y(fx, fy));
+        }
+    }
+    constexpr float Spare = 2.0f;
+    return right + Spare <= static_cast<float>(area.Left) ||
+           left - Spare >= static_cast<float>(area.Left + area.Width) ||
+           bottom + Spare <= static_cast<float>(area.Top) ||
+           top - Spare >= static_cast<float>(area.Top + area.Height);
 }
 
-// The 19 x 19 tiles about the view's origin corner, but for those beyond reach of the
-// screen (the window reaches farther than any camera shows, so most of it is left out;
-// Plain draws them all).
-void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, float reach) {
+// The 19 x 19 tiles about the view's origin corner, but for those that fall outside the
+// area being drawn (the window reaches farther than any camera shows, so most of it is
+// left out; Plain draws them all).
+void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, const ViewToScreen& view,
+               const TScreenArea& area) {
     // The window is centred on the view's origin corner, not on the car.
     const std::int32_t c0 = (cx - ViewCarX) / TileSize;
     const std::int32_t r0 = (cy - ViewCarY) / TileSize;
@@ -290,7 +429,7 @@ void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, float reach)
             const std::int32_t x = TileSize * c + ViewCarX - cx;
             const std::int32_t y = TileSize * r + ViewCarY - cy;
             if (RaceDrawingPath != RaceDrawing::Plain &&
-                TileBeyondReach(x, y, image, road, reach)) {
+                TileOutside(view, x, y, image, road, area)) {
                 continue;
             }
             allTileSized = allTileSized && TileSized(image) && TileSized(road);
@@ -326,41 +465,6 @@ void DrawCarCircles(const TGameScreen& race, const TCar& car, std::int32_t x, st
     const std::int32_t radius = car.Length / 4;
     race.DrawDebugCircle(x + car.FrontX, y + car.FrontY, radius);
     race.DrawDebugCircle(x + car.RearX, y + car.RearY, radius);
-}
-
-// The race camera: the world is scaled by Scale about the screen's corner after the view
-// point (ViewCarX, ViewCarY), where the player's car stands, has been moved to (OriginX,
-// OriginY). The car so shows at screen (Scale * OriginX, Scale * OriginY). It zooms out
-// as the car speeds up and moves it down the screen, so that more of the road ahead shows.
-struct RaceCamera {
-    float Scale;
-    float OriginX;
-    float OriginY;
-};
-
-RaceCamera CameraFor(const TCar& player) {
-    return {2.0f - player.Speed / 10.0f, 200.0f, 160.0f + 30.0f * player.Speed};
-}
-
-// How far from the player's car anything on screen can be, in view pixels: the distance
-// to the screen corner farthest from the car's place on screen, at the camera's scale.
-// Infinite for a camera that is not made of positive finite numbers, so that then nothing
-// is left out.
-float VisibleReach(const RaceCamera& camera) {
-    if (!(camera.Scale > 0.0f) || !std::isfinite(camera.Scale) || !std::isfinite(camera.OriginX) ||
-        !std::isfinite(camera.OriginY)) {
-        return std::numeric_limits<float>::infinity();
-    }
-    const float carX = camera.Scale * camera.OriginX;
-    const float carY = camera.Scale * camera.OriginY;
-    float farthest = 0.0f;
-    for (const float cornerX : {0.0f, 800.0f}) {
-        for (const float cornerY : {0.0f, 600.0f}) {
-            farthest = std::max(farthest, std::hypot(cornerX - carX, cornerY - carY));
-        }
-    }
-    // One screen pixel more, so that float error at the edge never hides a pixel.
-    return (farthest + 1.0f) / camera.Scale;
 }
 
 // Every traffic car is drawn, in order, unless it lies wholly beyond reach of the screen:
@@ -436,7 +540,9 @@ void DrawRouteOverlay(const TGameScreen& race) {
     TexturingOn();
 }
 
-void DrawWorld(TGameScreen& race) {
+// The world within one area of the screen: tiles outside it are left out, and the caller
+// clips the drawing to it.
+void DrawWorldIn(TGameScreen& race, const TScreenArea& area) {
     const TCar& player = *race.PlayerCar;
     const auto cx = static_cast<std::int32_t>(Round(player.X));
     const auto cy = static_cast<std::int32_t>(Round(player.Y));
@@ -449,10 +555,9 @@ void DrawWorld(TGameScreen& race) {
     glRotatef(-race.CameraAngle, 0.0f, 0.0f, 1.0f);
     glTranslatef(-static_cast<float>(ViewCarX), -static_cast<float>(ViewCarY), 0.0f);
 
-    const float reach = VisibleReach(camera);
-    DrawTiles(race, cx, cy, reach);
+    DrawTiles(race, cx, cy, ViewToScreen(camera, race.CameraAngle), area);
     DrawEffects(race, EffectSkidMark);
-    DrawTraffic(race, reach);
+    DrawTraffic(race, VisibleReach(camera));
     TGame::DrawSpriteRotated(race.RaceCarSprite, ViewCarX, ViewCarY, player.Angle);
     if (DebugOverlay) {
         DrawCarCircles(race, player, ViewCarX, ViewCarY);
@@ -463,17 +568,53 @@ void DrawWorld(TGameScreen& race) {
     glPopMatrix();
 }
 
+// The screen under the instrument panel's opaque body, found from the panel's kept
+// surface the first time it shows.
+TScreenArea PanelCover(TGameScreen& race) {
+    const Sprite& panel = race.PanelSprite;
+    if (panel.Texture == 0) {
+        return TScreenArea::None();
+    }
+    if (race.PanelCoverTexture != panel.Texture) {
+        race.PanelCover =
+            OpaqueCorner(panel, hud::PanelX * hud::Scale, hud::PanelY * hud::Scale, hud::Scale);
+        race.PanelCoverTexture = panel.Texture;
+    }
+    return race.PanelCover;
+}
+
+// The world everywhere but under the panel's opaque body, which the instruments paint
+// over every pixel of anyway: across the screen above the body, then beside it, each part
+// clipped by the scissor. A tenth of the screen less for the rasterizer. The whole screen
+// in Plain, without a body, and in a frame already clipped.
+void DrawWorld(TGameScreen& race) {
+    const TScreenArea cover =
+        RaceDrawingPath == RaceDrawing::Fast ? PanelCover(race) : TScreenArea::None();
+    if (cover.IsEmpty() || glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+        DrawWorldIn(race, TScreenArea::Whole());
+        return;
+    }
+    const TScreenArea above{0, 0, ScreenWidth, cover.Top};
+    const TScreenArea beside{0, cover.Top, cover.Left, ScreenHeight - cover.Top};
+    for (const TScreenArea& area : {above, beside}) {
+        if (!area.IsEmpty()) {
+            LimitDrawingTo(area);
+            DrawWorldIn(race, area);
+        }
+    }
+    LimitDrawingTo(TScreenArea::Whole());
+}
+
 void DrawNeedle(float speed) {
     TexturingOff();
     glLineWidth(2.0f);
     glColor3f(1.0f, 0.0f, 0.0f);
-    // 70 degrees of the dial per unit of speed, from a rest position left and a little down.
-    const float angle = speed * 70.0f * DegreesToRadians - static_cast<float>(Pi) - 0.5f;
-    const auto dx = static_cast<GLint>(Round(12.0f * std::cos(angle)));
-    const auto dy = static_cast<GLint>(Round(12.0f * std::sin(angle)));
+    const float angle = hud::NeedleAngle(speed);
+    const auto dx = static_cast<GLint>(Round(hud::NeedleLength * std::cos(angle)));
+    const auto dy = static_cast<GLint>(Round(hud::NeedleLength * std::sin(angle)));
     glBegin(GL_LINES);
-    glVertex2i(282, 274);
-    glVertex2i(282 + dx, 274 + dy);
+    glVertex2i(hud::NeedleX, hud::NeedleY);
+    glVertex2i(hud::NeedleX + dx, hud::NeedleY + dy);
     glEnd();
     TexturingOn();
 }
@@ -506,16 +647,17 @@ void DrawHud(const TGameScreen& race) {
     // HUD units are half screen pixels: 400 x 300.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0, 800, 600, 0);
+    gluOrtho2D(0, ScreenWidth, ScreenHeight, 0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glScalef(2.0f, 2.0f, 1.0f);
+    glScalef(hud::Scale, hud::Scale, 1.0f);
 
     const TCar& player = *race.PlayerCar;
-    TGame::DrawSprite(race.PanelSprite, 120, 236);
-    TGame::DrawSpriteRotated(race.WheelSprite, 200, 300, static_cast<float>(player.Steer));
-    TGame::DrawSprite(race.DamageSprite, 329, 260);
-    race.DrawDamageBar(337, 278, player.Damage);
+    TGame::DrawSprite(race.PanelSprite, hud::PanelX, hud::PanelY);
+    TGame::DrawSpriteRotated(race.WheelSprite, hud::WheelX, hud::WheelY,
+                             static_cast<float>(player.Steer));
+    TGame::DrawSprite(race.DamageSprite, hud::DamageLabelX, hud::DamageLabelY);
+    race.DrawDamageBar(hud::DamageBarX, hud::DamageBarY, player.Damage);
     DrawNeedle(player.Speed);
     DrawTimeLeft(race);
     DrawStateText(race);
@@ -556,32 +698,34 @@ void TGameScreen::DrawEffect(std::int32_t x, std::int32_t y, TEffect effect) con
 }
 
 void TGameScreen::DrawDamageBar(std::int32_t x, std::int32_t y, std::int32_t damage) const {
+    constexpr std::int32_t w = hud::DamageBarWidth;
+    constexpr std::int32_t h = hud::DamageBarHeight;
     TexturingOff();
     glBegin(GL_QUADS);
     glColor3ub(0, 255, 0);
     glVertex2i(x, y);
     glColor3ub(255, 0, 0);
-    glVertex2i(x + 50, y);
-    glVertex2i(x + 50, y + 8);
+    glVertex2i(x + w, y);
+    glVertex2i(x + w, y + h);
     glColor3ub(0, 255, 0);
-    glVertex2i(x, y + 8);
+    glVertex2i(x, y + h);
     glEnd();
 
     // Black over the part of the shading beyond the damage.
-    const std::int32_t hiddenFrom = x + 50 - ((100 - damage) * 50) / 100;
+    const std::int32_t hiddenFrom = x + w - ((100 - damage) * w) / 100;
     glColor3ub(0, 0, 0);
     glBegin(GL_QUADS);
     glVertex2i(hiddenFrom, y);
-    glVertex2i(x + 50, y);
-    glVertex2i(x + 50, y + 8);
-    glVertex2i(hiddenFrom, y + 8);
+    glVertex2i(x + w, y);
+    glVertex2i(x + w, y + h);
+    glVertex2i(hiddenFrom, y + h);
     glEnd();
 
     glBegin(GL_LINE_LOOP);
     glVertex2i(x, y);
-    glVertex2i(x + 50, y);
-    glVertex2i(x + 50, y + 8);
-    glVertex2i(x, y + 8);
+    glVertex2i(x + w, y);
+    glVertex2i(x + w, y + h);
+    glVertex2i(x, y + h);
     glEnd();
     TexturingOn();
 }

@@ -18,10 +18,12 @@
 #include <utility>
 
 // How the race is drawn. Fast in the game. Plain draws it step by step as designed: tile
-// after tile with blending throughout, textures multiplied by the current colour, and
-// every traffic car. Ungrouped is Fast but for
-// the grouping of the tile window by texture, which alone lets the software renderer round
-// a few pixels differently. Tests and the benchmark compare them.
+// after tile with blending throughout, textures multiplied by the current colour, every
+// traffic car and every tile of the window, and the world across the whole screen.
+// Ungrouped is Fast but for the two steps that alone let the software renderer round a
+// few pixels differently: grouping the tile window by texture, and drawing the world in
+// two clipped parts around the instrument panel's opaque body. Tests and the benchmark
+// compare them.
 enum class RaceDrawing : std::uint8_t { Fast, Ungrouped, Plain };
 extern RaceDrawing RaceDrawingPath;
 
@@ -64,6 +66,10 @@ class TGameScreen : public TScreen {
     // kept surfaces the first time a tile shows them: those tiles are drawn without
     // blending. The race's textures never change while it lives.
     std::unordered_map<std::uint32_t, bool> OpaqueTextures;
+    // The screen under the instrument panel's opaque body, for the panel texture named,
+    // found the first time the panel shows: the world is not drawn there.
+    std::uint32_t PanelCoverTexture = 0;
+    TScreenArea PanelCover = TScreenArea::None();
 
     // Traffic route handlers.
     std::pair<std::int32_t, bool> NextSegment(const TAutoCar& car) const;
