@@ -5,6 +5,7 @@
 // CPU time and memory from outside, next to the game's, in the same X session.
 //
 //   woolrun-floor [--fill]       (runs until it is killed or its window is closed)
+#include "FloorFill.h"
 #include "framework/Framework.h"
 
 #include <GL/gl.h>
@@ -12,50 +13,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 // The game's tick: 1000 div 60 milliseconds, one frame per tick.
 constexpr Uint32 TickMs = 1000 / 60;
-constexpr int Width = 800;
-constexpr int Height = 600;
-constexpr int TextureSide = 512;
-
-// A texture of opaque noise, so that the filtering has something to do.
-GLuint MakeOpaqueTexture() {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(TextureSide) * TextureSide * 4);
-    std::uint32_t seed = 1;
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        seed = seed * 1664525u + 1013904223u;
-        pixels[i] = static_cast<std::uint8_t>(seed >> 24);
-        pixels[i + 1] = static_cast<std::uint8_t>(seed >> 16);
-        pixels[i + 2] = static_cast<std::uint8_t>(seed >> 8);
-        pixels[i + 3] = 255;
-    }
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, TextureSide, TextureSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    return name;
-}
-
-void DrawFill(GLuint texture) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2i(0, 0);
-    glTexCoord2f(1, 0);
-    glVertex2i(Width, 0);
-    glTexCoord2f(1, 1);
-    glVertex2i(Width, Height);
-    glTexCoord2f(0, 1);
-    glVertex2i(0, Height);
-    glEnd();
-}
+constexpr int Width = ScreenWidth;
+constexpr int Height = ScreenHeight;
 
 bool QuitPending() {
     SDL_Event event;
@@ -90,7 +54,7 @@ int main(int argc, char** argv) {
     glLoadIdentity();
     GLuint texture = 0;
     if (fill) {
-        texture = MakeOpaqueTexture();
+        texture = floorfill::MakeOpaqueTexture();
         glEnable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
     }
@@ -99,7 +63,7 @@ int main(int argc, char** argv) {
     while (!QuitPending()) {
         glClear(GL_COLOR_BUFFER_BIT);
         if (fill) {
-            DrawFill(texture);
+            floorfill::DrawFill(texture);
         }
         SDL_GL_SwapBuffers();
         // One sleep until the next tick.

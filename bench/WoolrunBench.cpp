@@ -3,8 +3,11 @@
 // of many runs with their spread, and ends with one line per figure, "name: value unit".
 //
 // Run it in the game's data directory, in an X session (scripts/bench starts Xvfb):
-//   woolrun-bench [--quick]
+//   woolrun-bench [--quick] [--frames-against-fill]
 // --quick runs fewer repetitions, for a look rather than for a table.
+// --frames-against-fill measures only race frames of every track against frames of the
+// floor's opaque fill, interleaved in this process.
+#include "FloorFill.h"
 #include "autopilot/Autopilot.h"
 #include "common/DataKeys.h"
 #include "framework/FrameControl.h"
@@ -41,6 +44,13 @@ namespace {
 double NowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+// CPU time of the whole process, the renderer's threads included.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
@@ -369,6 +379,55 @@ void MeasureFrames(TestWindow& window, const Options& options) {
     AddFigure("race_frame_ratio", ratio, "x");
 }
 
+// Race frames set against the floor's fill, frame by frame in one process: after each
+// race frame one frame of the fill alone, each timed by the CPU of the whole process (the
+// rasterizer's threads too) from the clear to glFinish. Interleaved so that the machine's
+// changing speed falls on both alike, which makes the ratio far steadier than the whole
+// game's CPU measured from outside. scripts/bench runs this with the game's one
+// rasterizer thread.
+void MeasureFramesAgainstFill(TestWindow& window, const Options& options) {
+    std::printf("race frames against the fill floor's frames, interleaved (CPU of the process)\n");
+    const GLuint fill = floorfill::MakeOpaqueTexture();
+    const auto timed = [&window](const auto& draw) {
+        const double start = ProcessCpuMs();
+        window.PrepareFrame();
+        draw();
+        SDL_GL_SwapBuffers();
+        glFinish();
+        return ProcessCpuMs() - start;
+    };
+    double worst = 0.0;
+    for (std::uint8_t track = 1; track <= TrackCount; ++track) {
+        TGameScreen& race = LoadRace(track);
+        SetGameClock(FakeClock);
+        TAutopilot pilot(race);
+        DriveTicks(race, pilot, 300);
+        double raceMs = 0.0;
+        double fillMs = 0.0;
+        for (int i = 0; i < options.Frames; ++i) {
+            DriveTicks(race, pilot, 1);
+            raceMs += timed([&race] { race.Draw(); });
+            fillMs += timed([fill] {
+                glDisable(GL_BLEND);
+                floorfill::DrawFill(fill);
+                glEnable(GL_BLEND);
+            });
+        }
+        SetGameClock(nullptr);
+        FreeRaceScreen();
+        const double ratio = fillMs > 0.0 ? raceMs / fillMs : 0.0;
+        std::printf("  track %d: race frame %6.3f ms, fill frame %6.3f ms, ratio %5.2f\n",
+                    static_cast<int>(track), raceMs / options.Frames, fillMs / options.Frames,
+                    ratio);
+        if (track == 1) {
+            AddFigure("race_frame_vs_fill_frame_cpu", ratio, "x");
+        }
+        worst = std::max(worst, ratio);
+    }
+    AddFigure("race_frame_vs_fill_frame_cpu_worst", worst, "x");
+    glDeleteTextures(1, &fill);
+}
+
 // ---- start-up, in child processes ---------------------------------------------------------------
 
 // The intro, with a note of the time its first frame is drawn, after which the game quits.
@@ -485,8 +544,13 @@ int main(int argc, char** argv) {
         return RunStartupChild(std::atof(argv[2]));
     }
     Options options;
-    if (argc == 2 && std::strcmp(argv[1], "--quick") == 0) {
-        options = {5, 3000, 100, 50, 3};
+    bool againstFill = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            options = {5, 3000, 100, 50, 3};
+        } else if (std::strcmp(argv[i], "--frames-against-fill") == 0) {
+            againstFill = true;
+        }
     }
     if (!fs::exists("sprites/copyright.dat")) {
         std::fprintf(stderr, "woolrun-bench: run it in the game's data directory\n");
@@ -503,6 +567,13 @@ int main(int argc, char** argv) {
     if (!mixer.Open) {
         std::fprintf(stderr, "woolrun-bench: no audio (%s); sounds are not loaded\n",
                      SDL_GetError());
+    }
+    if (againstFill) {
+        MeasureFramesAgainstFill(window, options);
+        for (const std::string& line : Figures) {
+            std::printf("%s\n", line.c_str());
+        }
+        return 0;
     }
     MeasurePeakMemory(window);
     MeasureMemoryGrowth(options);

@@ -431,6 +431,8 @@ TEST_F(RaceDrawTest, TheWorldIsLeftOutOnlyUnderThePanelsOpaqueBody) {
     // game places its own: a body from row 14 down with a bevelled left end, and the
     // corner of the screen it covers with opaque pixels at twice its size, from its
     // top-left at screen (240, 472), each pixel taking the two nearest texels each way.
+    // The fast frame, which leaves the world out there and draws the panel's body
+    // without blending, must be the plain frame to the pixel.
     const Rgb colours[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}};
     for (std::uint8_t col = 0; col < 4; ++col) {
         race.GrassOnWaterSheet[col][0] = Solid(colours[col]);
@@ -466,7 +468,10 @@ TEST_F(RaceDrawTest, TheWorldIsLeftOutOnlyUnderThePanelsOpaqueBody) {
     for (const auto& c : cases) {
         race.PanelSprite = MakeSprite(281, 64, [&c](int x, int y) {
             const bool opaque = c.Opaque(x, y);
-            return std::array<std::uint8_t, 4>{90, 90, 110,
+            // Every texel its own colour, so that a part of the panel drawn from the wrong
+            // texels shows.
+            return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(x * 5 % 256),
+                                               static_cast<std::uint8_t>(y * 4), 110,
                                                static_cast<std::uint8_t>(opaque ? 255 : 0)};
         });
         const Frame fast = Draw();

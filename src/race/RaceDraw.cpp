@@ -643,7 +643,35 @@ void DrawStateText(const TGameScreen& race) {
     }
 }
 
-void DrawHud(const TGameScreen& race) {
+// The instrument panel. Its part over the opaque body is drawn without blending, which
+// the software rasterizer runs faster: every texel there is opaque, so blending would give
+// the texel back (the panel is sampled nearest, and its pixel centres lie a quarter texel
+// from any texel edge, so the parts take the very texels the whole sprite would). The
+// rest, the clear top and the bevelled left end, is blended as usual. Whole in Plain.
+void DrawPanel(TGameScreen& race) {
+    const Sprite& panel = race.PanelSprite;
+    const TScreenArea cover =
+        RaceDrawingPath == RaceDrawing::Fast ? PanelCover(race) : TScreenArea::None();
+    // The first texel column and row wholly inside the cover.
+    const auto firstInside = [](std::int32_t coverEdge, std::int32_t panelEdge) {
+        return (coverEdge - panelEdge * hud::Scale + hud::Scale - 1) / hud::Scale;
+    };
+    const std::int32_t column = cover.IsEmpty() ? 0 : firstInside(cover.Left, hud::PanelX);
+    const std::int32_t row = cover.IsEmpty() ? 0 : firstInside(cover.Top, hud::PanelY);
+    if (cover.IsEmpty() || column < 0 || row < 0 || column >= panel.Width || row >= panel.Height) {
+        TGame::DrawSprite(panel, hud::PanelX, hud::PanelY);
+        return;
+    }
+    glDisable(GL_BLEND);
+    TGame::DrawSpriteRegion(panel, column, row, panel.Width - column, panel.Height - row,
+                            hud::PanelX + column, hud::PanelY + row);
+    glEnable(GL_BLEND);
+    TGame::DrawSpriteRegion(panel, 0, 0, panel.Width, row, hud::PanelX, hud::PanelY);
+    TGame::DrawSpriteRegion(panel, 0, row, column, panel.Height - row, hud::PanelX,
+                            hud::PanelY + row);
+}
+
+void DrawHud(TGameScreen& race) {
     // HUD units are half screen pixels: 400 x 300.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -653,7 +681,7 @@ void DrawHud(const TGameScreen& race) {
     glScalef(hud::Scale, hud::Scale, 1.0f);
 
     const TCar& player = *race.PlayerCar;
-    TGame::DrawSprite(race.PanelSprite, hud::PanelX, hud::PanelY);
+    DrawPanel(race);
     TGame::DrawSpriteRotated(race.WheelSprite, hud::WheelX, hud::WheelY,
                              static_cast<float>(player.Steer));
     TGame::DrawSprite(race.DamageSprite, hud::DamageLabelX, hud::DamageLabelY);
