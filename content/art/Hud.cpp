@@ -33,8 +33,10 @@ constexpr Colour Chrome = 0xB4BAC6;
 constexpr Colour DialFace = 0xF0ECDC;
 
 void DrawPanelBody(Image& panel) {
-    // One column more than shows: the screen's last column is filtered from the panel's
-    // last two, and both must be panel, or the world would show through that column.
+    // One column more than shows. The race leaves the world out only where both texels
+    // nearest a pixel along each axis are opaque, whether the panel is sampled nearest
+    // or filtered; for the screen's last column these are the last one that shows and
+    // this one.
     for (int x = 0; x <= PanelWidth; ++x) {
         // A bevelled left end; the right end runs off the screen.
         const int top = PanelTop + (x < 18 ? 18 - x : 0);
