@@ -174,6 +174,20 @@ class RaceDrawTest : public testing::Test {
         });
     }
 
+    // Every tile of the map in one of four colours, neighbours unlike, so that a tile
+    // missing anywhere on the screen shows.
+    void PaintMapInFourColours() {
+        const Rgb colours[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}};
+        for (std::uint8_t col = 0; col < 4; ++col) {
+            race.GrassOnWaterSheet[col][0] = Solid(colours[col]);
+        }
+        for (int x = 0; x < MapTiles; ++x) {
+            for (int y = 0; y < MapTiles; ++y) {
+                race.Terrain[x][y] = {0, static_cast<std::uint8_t>((3 * x + y) % 4), 0};
+            }
+        }
+    }
+
     Frame Draw() {
         window.PrepareFrame();
         race.Draw();
@@ -396,19 +410,10 @@ TEST_F(RaceDrawTest, TrafficUsesItsKindsSpriteAndFadesOutWhenKnocked) {
 }
 
 TEST_F(RaceDrawTest, TilesBeyondTheScreenAreLeftOutOnlyWhenTheyShowNowhere) {
-    // Every tile of the map in one of four colours, so that a tile missing anywhere on the
-    // screen shows; the camera turned and zoomed through many views, each drawn with the
-    // tiles beyond reach left out (ungrouped, so that no rounding may differ) and with
-    // every tile of the window.
-    const Rgb colours[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}};
-    for (std::uint8_t col = 0; col < 4; ++col) {
-        race.GrassOnWaterSheet[col][0] = Solid(colours[col]);
-    }
-    for (int x = 0; x < MapTiles; ++x) {
-        for (int y = 0; y < MapTiles; ++y) {
-            race.Terrain[x][y] = {0, static_cast<std::uint8_t>((3 * x + y) % 4), 0};
-        }
-    }
+    // The map in four colours; the camera turned and zoomed through many views, each
+    // drawn with the tiles beyond reach left out (ungrouped, so that no rounding may
+    // differ) and with every tile of the window.
+    PaintMapInFourColours();
     for (const float speed : {0.0f, 3.0f, 6.5f}) {
         for (int angle = 0; angle < 360; angle += 23) {
             race.PlayerCar->Speed = speed;
@@ -433,15 +438,7 @@ TEST_F(RaceDrawTest, TheWorldIsLeftOutOnlyUnderThePanelsOpaqueBody) {
     // top-left at screen (240, 472), each pixel taking the two nearest texels each way.
     // The fast frame, which leaves the world out there and draws the panel's body
     // without blending, must be the plain frame to the pixel.
-    const Rgb colours[] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200}, {200, 200, 40}};
-    for (std::uint8_t col = 0; col < 4; ++col) {
-        race.GrassOnWaterSheet[col][0] = Solid(colours[col]);
-    }
-    for (int x = 0; x < MapTiles; ++x) {
-        for (int y = 0; y < MapTiles; ++y) {
-            race.Terrain[x][y] = {0, static_cast<std::uint8_t>((3 * x + y) % 4), 0};
-        }
-    }
+    PaintMapInFourColours();
     race.PlayerCar->X = 1000.4f;
     race.PlayerCar->Y = 1000.6f;
     race.CameraAngle = 31.0f;
