@@ -437,11 +437,12 @@ namespace {
 struct MenuStep {
     std::vector<GameKey> Keys;
     int Ticks = 1;
+    bool OnlyTheSelectorMoves = false; // a key that must not cost a whole frame
 };
 
-// The walk: idle on the top page, the options flipped, the track list with its turning
-// preview and a preview loaded while drawing, the help page, a tick-less frame and a
-// jump of several ticks.
+// The walk: idle on the top page, the selector moved up and down the pages, the options
+// flipped, the track list with its turning preview and a preview loaded while drawing,
+// the help page, a tick-less frame and a jump of several ticks.
 const std::vector<MenuStep>& MenuWalk() {
     static const std::vector<MenuStep> walk = [] {
         std::vector<MenuStep> steps;
@@ -451,10 +452,19 @@ const std::vector<MenuStep>& MenuWalk() {
             }
         };
         idle(12);
-        steps.push_back({{KeyDown}, 1});
+        steps.push_back({{KeyDown}, 1, true});
         idle(6);
+        steps.push_back({{KeyDown, KeyDown}, 1, true}); // two rows in one frame
+        idle(2);
+        steps.push_back({{KeyUp}, 1, true});
+        steps.push_back({{KeyUp}, 0, true}); // without a tick
+        idle(2);
         steps.push_back({{KeyReturn}, 1}); // Options
         idle(4);
+        steps.push_back({{KeyDown}, 1, true});
+        idle(2);
+        steps.push_back({{KeyUp}, 1, true});
+        idle(2);
         steps.push_back({{KeyReturn}, 1}); // full screen flipped: the caption changes
         idle(4);
         steps.push_back({{KeyDown, KeyReturn}, 1}); // sound flipped
@@ -546,8 +556,14 @@ TEST(MenuRedraw, FramesRedrawnWhereTheyMovedEqualWholeFrames) {
             EXPECT_LT(kept[i].Area.Pixels(), 800 * 600 / 5);
         }
     }
-    // Only frames after a key press, the first one and a preview load are drawn whole.
+    // Only frames after a key that changes more than the selector's place, the first one
+    // and a preview load are drawn whole.
     EXPECT_GT(partial, whole.size() * 3 / 4);
+    for (std::size_t i = 0; i < MenuWalk().size(); ++i) {
+        if (MenuWalk()[i].OnlyTheSelectorMoves) {
+            EXPECT_FALSE(kept[i].Area.IsWhole()) << "frame " << i;
+        }
+    }
 }
 
 TEST(MenuRedraw, AreasOfTurnedSprites) {

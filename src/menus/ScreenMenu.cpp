@@ -295,7 +295,7 @@ TMenuScreen::TPicture TMenuScreen::PictureNow() const {
     if (current == nullptr || current->Parent == nullptr) {
         return picture;
     }
-    picture.Current = current;
+    picture.Page = current->Parent;
     picture.PreviewTexture = Preview.Texture;
     picture.PreviewTrack = SelectedTrack;
     for (std::int32_t slot = 1; slot <= MenuSlots; ++slot) {
@@ -310,6 +310,7 @@ TMenuScreen::TPicture TMenuScreen::PictureNow() const {
     picture.Settled = BandColour != 0;
     const std::string& page = current->Parent->Caption;
     if (page == "Start") {
+        picture.Shown = current;
         // Drawing a track the preview does not show yet loads its preview first.
         if (current->Index != SelectedTrack) {
             picture.Settled = false;

@@ -87,9 +87,12 @@ class TMenuScreen : public TScreen {
 
   private:
     // What a frame of the menu shows: everything that stays put between key presses, and
-    // where the moving selector or preview stands.
+    // where the moving selector or preview stands. A key that only moves the selector to
+    // another item of the page changes nothing but the selector's place, which is Moving.
     struct TPicture {
-        const TMenu* Current = nullptr;
+        const TMenu* Page = nullptr;
+        // The item drawn apart from the selector: the one track the track list shows.
+        const TMenu* Shown = nullptr;
         std::string Captions; // of the items on the page, which the options change
         std::uint32_t PreviewTexture = 0;
         std::uint8_t PreviewTrack = 0;
@@ -97,7 +100,7 @@ class TMenuScreen : public TScreen {
         TScreenArea Moving = TScreenArea::None();
 
         bool ShowsTheSamePage(const TPicture& other) const {
-            return Settled && other.Settled && Current == other.Current &&
+            return Settled && other.Settled && Page == other.Page && Shown == other.Shown &&
                    Captions == other.Captions && PreviewTexture == other.PreviewTexture &&
                    PreviewTrack == other.PreviewTrack;
         }
