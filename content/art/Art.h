@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DataWriter.h"
-#include "Raster.h"
+#include "art/Raster.h"
 #include "common/TrackFormat.h"
 
 #include <string>

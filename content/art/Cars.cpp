@@ -4,7 +4,7 @@
 // Every car's body is 16 pixels wide and 28 long, centred in a 32 x 32 canvas; the empty
 // border keeps the body's edge off the texture's edge when the game draws it rotated with
 // linear filtering.
-#include "Art.h"
+#include "art/Art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // Each glyph is drawn 7 pixels wide and 9 high (a comma reaches one row lower) with
 // two-pixel stems; with its one-pixel outline it fills 9 of the 10 pixels that the game
 // advances per character, so neighbouring glyphs keep a one-pixel gap.
-#include "Art.h"
+#include "art/Art.h"
 
 #include <array>
 #include <cctype>

@@ -3,7 +3,7 @@
 //
 // The race draws these at twice their size where common/HudLayout.h places them; every
 // position below is that place in the panel's own pixels.
-#include "Art.h"
+#include "art/Art.h"
 
 #include "common/HudLayout.h"
 #include "common/MathConstants.h"

@@ -1,6 +1,6 @@
 // The desktop icon (a sheep's head on a green tile, in racing goggles) and the PNG writer
 // that stores it. The PNG uses stored deflate blocks, so no compression library is needed.
-#include "Art.h"
+#include "art/Art.h"
 
 #include "common/MathConstants.h"
 

@@ -1,6 +1,6 @@
 // Writes every image of the data directory (sprites/ and loading.dat) and the desktop icons.
-#include "Art.h"
 #include "Content.h"
+#include "art/Art.h"
 #include "common/DataKeys.h"
 
 #include <filesystem>

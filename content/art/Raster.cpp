@@ -1,5 +1,5 @@
 // Drawing primitives for the generator's pixel art.
-#include "Raster.h"
+#include "art/Raster.h"
 
 #include <algorithm>
 #include <cmath>

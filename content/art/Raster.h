@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DataWriter.h"
-#include "Palette.h"
+#include "art/Palette.h"
 
 #include <cstdint>
 

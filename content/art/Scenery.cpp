@@ -8,7 +8,7 @@
 // enough for a car's circles of radius 7. Trees alone cross the tile's edges, so that tree
 // tiles grow into one wood; only the trees' dense hearts block a car, and those leave the
 // rides between them (see TreeCrowns).
-#include "Art.h"
+#include "art/Art.h"
 
 #include <cmath>
 #include <functional>

@@ -8,8 +8,8 @@
 // on the position along it (the smoothstep weights are flat at the edges, so even the
 // slope across the edge agrees), so any two cells whose shared corners agree meet without
 // a seam, and picture and mask, cut from the same field, follow the same curves.
-#include "Art.h"
 #include "TileLayout.h"
+#include "art/Art.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // (400, 200) in the intro and from (230, 70) in the menu, with the sheep from (400, 50)
 // beside it; the banner three times its size from (15, 12) above the story; the notice
 // centred on (400, 550); the loading image centred in the window.
-#include "Art.h"
+#include "art/Art.h"
 
 #include "common/MathConstants.h"
 

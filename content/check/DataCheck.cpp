@@ -1,8 +1,8 @@
 // The check mode: looks over a whole data directory, as made by the generator or changed
 // by a player, and reports everything the game would trip over.
 #include "Content.h"
-#include "DataFiles.h"
 #include "DataWriter.h"
+#include "check/DataFiles.h"
 #include "tracks/TrackCompiler.h"
 
 #include "common/DataKeys.h"

@@ -1,6 +1,6 @@
 // The check mode's reading of BMP and WAV files: the game's own checks decide, and the
 // few fields the check mode reports are read from buffers those checks accepted.
-#include "DataFiles.h"
+#include "check/DataFiles.h"
 
 #include "common/AssetCheck.h"
 #include "common/DataKeys.h"

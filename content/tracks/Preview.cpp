@@ -1,5 +1,5 @@
 // Draws a track preview from a compiled track.
-#include "Preview.h"
+#include "tracks/Preview.h"
 
 #include "art/Palette.h"
 

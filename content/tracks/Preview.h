@@ -4,7 +4,7 @@
 #pragma once
 
 #include "DataWriter.h"
-#include "TrackCompiler.h"
+#include "tracks/TrackCompiler.h"
 
 namespace content {
 

@@ -1,6 +1,6 @@
 // Draws the road sheet and its mask from the piece table, so that the picture and the
 // mask come from one shape and agree to the pixel.
-#include "RoadPieces.h"
+#include "tracks/RoadPieces.h"
 
 #include "art/Palette.h"
 

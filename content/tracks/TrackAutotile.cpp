@@ -1,6 +1,6 @@
 // The track compiler's terrain step: the corner levels, the terrain cell of every tile
 // from its four corners, and the scenery placed on the land it may stand on.
-#include "TrackCompilerSteps.h"
+#include "tracks/TrackCompilerSteps.h"
 
 #include "TileLayout.h"
 

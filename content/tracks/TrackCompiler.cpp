@@ -1,6 +1,6 @@
 // The track compiler: runs its steps in order over a source. The steps are members of
 // Compiler (TrackCompilerSteps.h), in files named for them.
-#include "TrackCompilerSteps.h"
+#include "tracks/TrackCompilerSteps.h"
 
 namespace content {
 

@@ -5,7 +5,7 @@
 // and TrackEncode.cpp writes and checks the binary file.
 #pragma once
 
-#include "TrackCompiler.h"
+#include "tracks/TrackCompiler.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
 // The track file written from a compiled track, and the checks of a track file's bytes
 // for the check mode. The layout is common/TrackFormat.h's.
-#include "TrackCompilerSteps.h"
+#include "tracks/TrackCompilerSteps.h"
 
-#include "RoadPieces.h"
+#include "tracks/RoadPieces.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The track compiler's first step: the source's directives and sections, read line by
 // line into a ParsedSource, before anything is checked as a whole.
-#include "TrackCompilerSteps.h"
+#include "tracks/TrackCompilerSteps.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The track compiler's road step: the route's legs checked, the waypoints along them, the
 // road piece of every tile the road touches, the cells the source sets by hand, and the
 // check that the road only runs over open grass.
-#include "TrackCompilerSteps.h"
+#include "tracks/TrackCompilerSteps.h"
 
-#include "RoadPieces.h"
+#include "tracks/RoadPieces.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // track sources are read from content/tracks in the source tree.
 #include "Content.h"
 #include "DataWriter.h"
-#include "Preview.h"
-#include "RoadPieces.h"
-#include "TrackCompiler.h"
+#include "tracks/Preview.h"
+#include "tracks/RoadPieces.h"
+#include "tracks/TrackCompiler.h"
 
 #include <filesystem>
 #include <fstream>
