@@ -9,7 +9,8 @@ namespace content {
 void WriteImages(const std::string& dataDir);
 // sounds/*.dat and music/Tuftytrot.dat.
 void WriteSounds(const std::string& dataDir);
-// maps/N.map (compiled from content/tracks) and the previews maps/N.dat, N = 1..5.
+// maps/N.map (compiled from content/tracks/N.track) and the previews maps/N.dat, for
+// each track of the data set (common/DataSet.h).
 // sprites/roads.dat and sprites/roads_mask.dat come with them, since the road pieces and
 // the track compiler must agree on every cell.
 void WriteTracks(const std::string& dataDir);

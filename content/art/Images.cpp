@@ -2,6 +2,7 @@
 #include "Content.h"
 #include "art/Art.h"
 #include "common/DataKeys.h"
+#include "common/DataSet.h"
 
 #include <filesystem>
 #include <functional>
@@ -34,48 +35,43 @@ void WriteImage(const std::string& dataDir, const std::string& name, const Image
 
 void WriteImages(const std::string& dataDir) {
     using namespace art;
-    const std::vector<std::pair<std::string, std::function<Image()>>> images = {
-        {"loading.dat", DrawLoading},
-        {"sprites/grass_on_water.dat",
-         [] { return DrawTransitionSheet(Transition::GrassOnWater); }},
-        {"sprites/hills_on_grass.dat",
-         [] { return DrawTransitionSheet(Transition::HillsOnGrass); }},
-        {"sprites/rocks_on_hills.dat",
-         [] { return DrawTransitionSheet(Transition::RocksOnHills); }},
-        {"sprites/grass_on_water_mask.dat",
-         [] { return DrawTransitionMask(Transition::GrassOnWater); }},
-        {"sprites/hills_on_grass_mask.dat",
-         [] { return DrawTransitionMask(Transition::HillsOnGrass); }},
-        {"sprites/trees_on_grass.dat", DrawTreesOnGrass},
-        {"sprites/trees_on_hills.dat", DrawTreesOnHills},
-        {"sprites/rocks.dat", DrawRocks},
-        {"sprites/sheep.dat", DrawSheep},
-        {"sprites/house.dat", DrawHouse},
-        {"sprites/trees_on_grass_mask.dat", DrawTreesMask},
-        {"sprites/rocks_mask.dat", DrawRocksMask},
-        {"sprites/house_mask.dat", DrawHouseMask},
-        {"sprites/race_car.dat", [] { return DrawCar(CarKind::Race); }},
-        {"sprites/pims_car.dat", [] { return DrawCar(CarKind::Pims); }},
-        {"sprites/blue_car.dat", [] { return DrawCar(CarKind::Blue); }},
-        {"sprites/grey_car.dat", [] { return DrawCar(CarKind::Grey); }},
-        {"sprites/van.dat", [] { return DrawCar(CarKind::Van); }},
-        {"sprites/red_car.dat", [] { return DrawCar(CarKind::Red); }},
-        {"sprites/wheel.dat", DrawWheel},
-        {"sprites/dashboard.dat", DrawDashboard},
-        {"sprites/damage.dat", DrawDamageLabel},
-        {"sprites/font.dat", DrawFont},
-        {"sprites/logo.dat", DrawLogo},
-        {"sprites/title.dat", DrawTitle},
-        {"sprites/characters.dat", DrawCharacters},
-        {"sprites/story.dat", DrawStoryBanner},
-        {"sprites/menu_selector.dat", DrawMenuSelector},
+    const std::vector<std::pair<DataSet::TDataFile, std::function<Image()>>> images = {
+        {DataSet::Loading, DrawLoading},
+        {DataSet::GrassOnWater, [] { return DrawTransitionSheet(Transition::GrassOnWater); }},
+        {DataSet::HillsOnGrass, [] { return DrawTransitionSheet(Transition::HillsOnGrass); }},
+        {DataSet::RocksOnHills, [] { return DrawTransitionSheet(Transition::RocksOnHills); }},
+        {DataSet::GrassOnWaterMask, [] { return DrawTransitionMask(Transition::GrassOnWater); }},
+        {DataSet::HillsOnGrassMask, [] { return DrawTransitionMask(Transition::HillsOnGrass); }},
+        {DataSet::TreesOnGrass, DrawTreesOnGrass},
+        {DataSet::TreesOnHills, DrawTreesOnHills},
+        {DataSet::Rocks, DrawRocks},
+        {DataSet::Sheep, DrawSheep},
+        {DataSet::House, DrawHouse},
+        {DataSet::TreesOnGrassMask, DrawTreesMask},
+        {DataSet::RocksMask, DrawRocksMask},
+        {DataSet::HouseMask, DrawHouseMask},
+        {DataSet::RaceCar, [] { return DrawCar(CarKind::Race); }},
+        {DataSet::TrafficCars[0], [] { return DrawCar(CarKind::Pims); }},
+        {DataSet::TrafficCars[1], [] { return DrawCar(CarKind::Blue); }},
+        {DataSet::TrafficCars[2], [] { return DrawCar(CarKind::Grey); }},
+        {DataSet::TrafficCars[3], [] { return DrawCar(CarKind::Van); }},
+        {DataSet::TrafficCars[4], [] { return DrawCar(CarKind::Red); }},
+        {DataSet::Wheel, DrawWheel},
+        {DataSet::Dashboard, DrawDashboard},
+        {DataSet::Damage, DrawDamageLabel},
+        {DataSet::Font, DrawFont},
+        {DataSet::Logo, DrawLogo},
+        {DataSet::Title, DrawTitle},
+        {DataSet::Characters, DrawCharacters},
+        {DataSet::Story, DrawStoryBanner},
+        {DataSet::MenuSelector, DrawMenuSelector},
     };
-    for (const auto& [name, draw] : images) {
-        WriteImage(dataDir, name, draw());
+    for (const auto& [file, draw] : images) {
+        WriteImage(dataDir, file.Name, draw());
     }
     std::vector<std::uint8_t> copyright = EncodeBmp(DrawCopyright());
     GiveInstallationChecksum(copyright);
-    WriteDataFile(dataDir + "/sprites/copyright.dat", copyright);
+    WriteDataFile(dataDir + "/" + DataSet::Copyright.Name, copyright);
 }
 
 void WriteIcons(const std::string& dir) {

@@ -5,6 +5,7 @@
 
 #include "DataWriter.h"
 #include "audio/Tune.h"
+#include "common/AudioLayout.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +25,8 @@ const char* const MusicSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 namespace {
 
-constexpr int MusicRate = 22050;
+// The mixer's own rate, so that it plays the music as it was rendered.
+constexpr int MusicRate = audio::MixerRate;
 // Long enough for the last notes and the reverb to die away before the fold.
 constexpr double TailSeconds = 4.0;
 // FluidSynth's master gain; the level is set afterwards, this only keeps the float

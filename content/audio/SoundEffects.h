@@ -2,21 +2,24 @@
 // a window of, and the crash, tyre squeal and horn.
 #pragma once
 
+#include "common/AudioLayout.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace content {
 
 // Every sound is made at the mixer's own rate, so the mixer never resamples them.
-constexpr int SoundRate = 22050;
+constexpr int SoundRate = audio::MixerRate;
 
 // The mixer's copy of the engine is signed 8-bit stereo; the race slides a window of at
 // most EngineWindowBytes through it, EngineBytesPerLevel further for each level of speed
-// (speed x 100, about 315 at the top).
-constexpr int EngineWindowBytes = 2000;
-constexpr int EngineBytesPerLevel = 550;
-// The highest level the engine sweep must cover; the sample holds top revs beyond it.
-constexpr int EngineTopLevel = 320;
+// (common/AudioLayout.h).
+constexpr int EngineWindowBytes = audio::EngineWindowBytes;
+constexpr int EngineBytesPerLevel = audio::EngineBytesPerLevel;
+// The highest level the engine sweep must cover, a little above the car's top speed; the
+// sample holds top revs beyond it.
+constexpr int EngineTopLevel = audio::EngineTopLevel;
 
 // Unsigned 8-bit stereo frames, left and right equal. The waveform reaches 0 (the most
 // negative value, 0x80 once the mixer makes it signed) exactly once per cycle, on both
@@ -30,7 +33,7 @@ std::vector<std::int16_t> MakeCrash();
 // first SkidLoopFrames (one mixing buffer) over and over: that stretch is periodic, so
 // the repeats join without a seam.
 std::vector<std::int16_t> MakeSkid();
-constexpr int SkidLoopFrames = 4096;
+constexpr int SkidLoopFrames = audio::MixerChunkFrames;
 std::vector<std::int16_t> MakeHorn();
 
 } // namespace content

@@ -6,6 +6,8 @@
 #include "tracks/TrackCompiler.h"
 
 #include "common/DataKeys.h"
+#include "common/DataSet.h"
+#include "common/TrackFormat.h"
 
 #include <cstdio>
 #include <string>
@@ -15,75 +17,19 @@ namespace content {
 
 namespace {
 
-enum class Kind { Image, Sound, Track };
-
-struct Expected {
-    std::string Name;
-    Kind Type;
-    // Sheets must have the size the game cuts its 64-pixel cells from; 0 for any size.
-    int Width = 0;
-    int Height = 0;
-};
-
-std::vector<Expected> ExpectedFiles() {
-    std::vector<Expected> files = {{"loading.dat", Kind::Image}};
-    const char* const sprites[] = {"blue_car",
-                                   "characters",
-                                   "copyright",
-                                   "damage",
-                                   "dashboard",
-                                   "font",
-                                   "grey_car",
-                                   "house",
-                                   "house_mask",
-                                   "logo",
-                                   "menu_selector",
-                                   "pims_car",
-                                   "race_car",
-                                   "red_car",
-                                   "rocks",
-                                   "rocks_mask",
-                                   "sheep",
-                                   "story",
-                                   "title",
-                                   "trees_on_grass",
-                                   "trees_on_grass_mask",
-                                   "trees_on_hills",
-                                   "van",
-                                   "wheel"};
-    for (const char* name : sprites) {
-        files.push_back({std::string("sprites/") + name + ".dat", Kind::Image});
-    }
-    const char* const sheets[] = {"grass_on_water", "grass_on_water_mask", "hills_on_grass",
-                                  "hills_on_grass_mask", "rocks_on_hills"};
-    for (const char* name : sheets) {
-        files.push_back({std::string("sprites/") + name + ".dat", Kind::Image, 256, 256});
-    }
-    files.push_back({"sprites/roads.dat", Kind::Image, 384, 256});
-    files.push_back({"sprites/roads_mask.dat", Kind::Image, 384, 256});
-    for (const char* name : {"engine", "crash", "skid", "horn"}) {
-        files.push_back({std::string("sounds/") + name + ".dat", Kind::Sound});
-    }
-    files.push_back({"music/Tuftytrot.dat", Kind::Sound});
-    for (int n = 1; n <= 5; ++n) {
-        files.push_back({"maps/" + std::to_string(n) + ".map", Kind::Track});
-        files.push_back({"maps/" + std::to_string(n) + ".dat", Kind::Image});
-    }
-    return files;
-}
-
 class Checker {
   public:
     explicit Checker(const std::string& dir) : Dir(dir) {}
 
     int Run() {
-        for (const Expected& file : ExpectedFiles()) {
+        const std::vector<DataSet::TListedFile> listed = DataSet::AllFiles();
+        for (const DataSet::TListedFile& file : listed) {
             CheckFile(file);
         }
         CheckInstallation();
         if (Problems == 0) {
             std::printf("%s: all %zu data files are present and sound\n", Dir.c_str(),
-                        ExpectedFiles().size());
+                        listed.size());
             return 0;
         }
         std::printf("%s: %d problem%s found\n", Dir.c_str(), Problems, Problems == 1 ? "" : "s");
@@ -96,35 +42,29 @@ class Checker {
         ++Problems;
     }
 
-    void CheckFile(const Expected& file) {
+    void CheckFile(const DataSet::TListedFile& file) {
         std::vector<std::uint8_t> bytes;
         if (!files::ReadWholeFile(Dir + "/" + file.Name, bytes)) {
             Report(file.Name, "missing");
             return;
         }
-        std::string why;
-        switch (file.Type) {
-        case Kind::Image: {
-            files::BmpInfo info;
-            if (!files::CheckBmp(files::Unscramble(bytes), info, why)) {
-                Report(file.Name, "does not unscramble to a BMP the game can load: " + why);
-            } else if (file.Width != 0 &&
-                       (info.Width != file.Width || info.Height != file.Height)) {
-                Report(file.Name, "is " + std::to_string(info.Width) + " x " +
-                                      std::to_string(info.Height) + ", the game needs " +
-                                      std::to_string(file.Width) + " x " +
-                                      std::to_string(file.Height));
-            }
+        switch (file.Kind) {
+        case DataSet::TFileKind::Image:
+        case DataSet::TFileKind::Sheet:
+        case DataSet::TFileKind::Mask:
+        case DataSet::TFileKind::Preview:
+            CheckImage(file, bytes);
             break;
-        }
-        case Kind::Sound: {
+        case DataSet::TFileKind::Sound:
+        case DataSet::TFileKind::Tune: {
             files::WavInfo info;
+            std::string why;
             if (!files::CheckWav(files::Unscramble(bytes), info, why)) {
                 Report(file.Name, "does not unscramble to a WAV the game can play: " + why);
             }
             break;
         }
-        case Kind::Track:
+        case DataSet::TFileKind::Track:
             for (const std::string& problem : FindTrackProblems(bytes)) {
                 Report(file.Name, "malformed track: " + problem);
             }
@@ -132,8 +72,25 @@ class Checker {
         }
     }
 
+    // A sheet, or a sheet's mask, must have the size the game cuts its cells from.
+    void CheckImage(const DataSet::TListedFile& file, const std::vector<std::uint8_t>& bytes) {
+        files::BmpInfo info;
+        std::string why;
+        if (!files::CheckBmp(files::Unscramble(bytes), info, why)) {
+            Report(file.Name, "does not unscramble to a BMP the game can load: " + why);
+            return;
+        }
+        const int width = file.Grid.Columns * TileSize;
+        const int height = file.Grid.Rows * TileSize;
+        if (width != 0 && (info.Width != width || info.Height != height)) {
+            Report(file.Name, "is " + std::to_string(info.Width) + " x " +
+                                  std::to_string(info.Height) + ", the game needs " +
+                                  std::to_string(width) + " x " + std::to_string(height));
+        }
+    }
+
     void CheckInstallation() {
-        const std::string name = "sprites/copyright.dat";
+        const std::string name = DataSet::Copyright.Name;
         std::vector<std::uint8_t> bytes;
         if (!files::ReadWholeFile(Dir + "/" + name, bytes)) {
             Report(name, "installation check fails: the file is missing");

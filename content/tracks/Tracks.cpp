@@ -2,6 +2,7 @@
 // track sources are read from content/tracks in the source tree.
 #include "Content.h"
 #include "DataWriter.h"
+#include "common/DataSet.h"
 #include "tracks/Preview.h"
 #include "tracks/RoadPieces.h"
 #include "tracks/TrackCompiler.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int TrackCount = 5;
 constexpr const char* SourceDir = "content/tracks";
 // How far up from the current directory to look for the sources, so the generator also
 // runs from a build directory inside the source tree.
@@ -58,18 +58,17 @@ void WriteTracks(const std::string& dataDir) {
     // leaves no half-made set of maps behind.
     const fs::path sources = FindTrackSources();
     std::vector<CompiledTrack> tracks;
-    for (int n = 1; n <= TrackCount; ++n) {
+    for (int n = 1; n <= DataSet::TrackCount; ++n) {
         const std::string name = std::to_string(n) + ".track";
         tracks.push_back(
             CompileTrack(ReadText(sources / name), std::string(SourceDir) + "/" + name));
     }
-    WriteDataFile(dataDir + "/sprites/roads.dat", EncodeBmp(DrawRoadSheet()));
-    WriteDataFile(dataDir + "/sprites/roads_mask.dat", EncodeBmp(DrawRoadMask()));
-    for (int n = 1; n <= TrackCount; ++n) {
+    WriteDataFile(dataDir + "/" + DataSet::Roads.Name, EncodeBmp(DrawRoadSheet()));
+    WriteDataFile(dataDir + "/" + DataSet::RoadsMask.Name, EncodeBmp(DrawRoadMask()));
+    for (int n = 1; n <= DataSet::TrackCount; ++n) {
         const CompiledTrack& track = tracks[n - 1];
-        WritePlainFile(dataDir + "/maps/" + std::to_string(n) + ".map", EncodeTrack(track));
-        WriteDataFile(dataDir + "/maps/" + std::to_string(n) + ".dat",
-                      EncodeBmp(DrawTrackPreview(track)));
+        WritePlainFile(dataDir + "/" + DataSet::TrackFile(n), EncodeTrack(track));
+        WriteDataFile(dataDir + "/" + DataSet::PreviewFile(n), EncodeBmp(DrawTrackPreview(track)));
     }
 }
 

@@ -13,6 +13,8 @@
 // Bytes after the last waypoint are ignored.
 #pragma once
 
+#include "common/DataSet.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -55,12 +57,11 @@ enum TSheetCode : std::uint8_t {
     SheetRoads = 3,
 };
 
-// Cells of the sheets, each cell TileSize pixels square: a terrain transition sheet is
-// 4 x 4 cells, the road sheet 6 x 4.
-constexpr int TerrainSheetColumns = 4;
-constexpr int TerrainSheetRows = 4;
-constexpr int RoadSheetColumns = 6;
-constexpr int RoadSheetRows = 4;
+// Cells of the sheets, each cell TileSize pixels square, as the data set lists them.
+constexpr int TerrainSheetColumns = DataSet::TerrainGrid.Columns;
+constexpr int TerrainSheetRows = DataSet::TerrainGrid.Rows;
+constexpr int RoadSheetColumns = DataSet::RoadGrid.Columns;
+constexpr int RoadSheetRows = DataSet::RoadGrid.Rows;
 // The terrain cell of a whole tile of the upper land (open grass in sheet 0).
 constexpr int UpperLandColumn = 3;
 constexpr int UpperLandRow = 3;
