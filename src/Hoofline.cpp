@@ -1,6 +1,7 @@
 // Program entry: checks the installation, creates the game and its first screen, runs
 // the game, and reports any error that ends it.
 #include "common/DataKeys.h"
+#include "common/DataSet.h"
 #include "framework/Framework.h"
 #include "menus/ScreenMenu.h"
 #include "screens/ScreenIntro.h"
@@ -26,7 +27,7 @@ const char* RunGameFailure(std::uint8_t result) {
 }
 
 void CheckInstallation() {
-    if (DataFileChecksum("sprites/copyright.dat") != DataKeys::Expected) {
+    if (DataFileChecksum(DataSet::Copyright.Name) != DataKeys::Expected) {
         throw EGameError("Installation invalid");
     }
 }

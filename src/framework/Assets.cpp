@@ -413,27 +413,26 @@ const SoundSample& AssetOwner::Keep(const SoundSample& sample) {
     return sample;
 }
 
-const Sprite& AssetOwner::LoadSprite(const std::string& fileName, bool filter, Sprite& sprite) {
-    TGame::LoadSprite(fileName, filter, sprite);
+const Sprite& AssetOwner::LoadSprite(const DataSet::TDataFile& file, bool filter, Sprite& sprite) {
+    TGame::LoadSprite(file.Name, filter, sprite);
     return Keep(sprite);
 }
 
-const SpriteSheet& AssetOwner::LoadSpriteSheet(const std::string& fileName, std::int32_t columns,
-                                               std::int32_t rows, SpriteSheet& sheet) {
-    TGame::LoadSpriteSheet(fileName, columns, rows, sheet);
+const SpriteSheet& AssetOwner::LoadSpriteSheet(const DataSet::TDataFile& file, SpriteSheet& sheet) {
+    TGame::LoadSpriteSheet(file.Name, file.Grid.Columns, file.Grid.Rows, sheet);
     return Keep(sheet);
 }
 
-const SoundSample& AssetOwner::LoadSound(const std::string& fileName, std::int32_t channel,
-                                         int volume, SoundSample& sample) {
-    TGame::LoadSound(fileName, channel, sample);
+const SoundSample& AssetOwner::LoadSound(const DataSet::TDataFile& file,
+                                         const audio::TSoundUse& use, SoundSample& sample) {
+    TGame::LoadSound(file.Name, use.Channel, sample);
     Keep(sample);
-    TGame::SetSampleVolume(sample, volume);
+    TGame::SetSampleVolume(sample, use.Volume);
     return sample;
 }
 
-void AssetOwner::LoadFont(const std::string& fileName, Sprite& font, SpriteGrid& grid) {
-    LoadSprite(fileName, false, font);
+void AssetOwner::LoadFont(const DataSet::TDataFile& file, Sprite& font, SpriteGrid& grid) {
+    LoadSprite(file, false, font);
     TGame::MakeSpriteGrid(font, 0, 0, FontCellWidth, FontCellHeight, grid);
 }
 

@@ -3,6 +3,8 @@
 // operations every screen uses.
 #pragma once
 
+#include "common/AudioLayout.h"
+#include "common/DataSet.h"
 #include "framework/Redraw.h"
 
 #include <array>
@@ -124,16 +126,16 @@ class AssetOwner {
     const SoundSample& Keep(const SoundSample& sample);
     void ReleaseAll();
 
-    // Each loads through TGame and keeps what it made at once, so that a Load that fails
-    // half way still frees everything it loaded before.
-    const Sprite& LoadSprite(const std::string& fileName, bool filter, Sprite& sprite);
-    const SpriteSheet& LoadSpriteSheet(const std::string& fileName, std::int32_t columns,
-                                       std::int32_t rows, SpriteSheet& sheet);
-    // The sample at a volume on the mixer's 0 to 128 scale.
-    const SoundSample& LoadSound(const std::string& fileName, std::int32_t channel, int volume,
+    // Each loads a file of the data set through TGame and keeps what it made at once, so
+    // that a Load that fails half way still frees everything it loaded before.
+    const Sprite& LoadSprite(const DataSet::TDataFile& file, bool filter, Sprite& sprite);
+    // The sheet cut into the grid the data set gives it.
+    const SpriteSheet& LoadSpriteSheet(const DataSet::TDataFile& file, SpriteSheet& sheet);
+    // The sample on the channel and at the volume (0 to 128) the screen plays it with.
+    const SoundSample& LoadSound(const DataSet::TDataFile& file, const audio::TSoundUse& use,
                                  SoundSample& sample);
     // The font sprite and the grid of its FontCellWidth x FontCellHeight cells.
-    void LoadFont(const std::string& fileName, Sprite& font, SpriteGrid& grid);
+    void LoadFont(const DataSet::TDataFile& file, Sprite& font, SpriteGrid& grid);
 
   private:
     std::vector<Sprite> Sprites;

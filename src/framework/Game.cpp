@@ -1,5 +1,7 @@
 // The one game: construction, start-up of SDL, audio and the OpenGL window, screen
 // switching with its loading frame, and shutdown.
+#include "common/AudioLayout.h"
+#include "common/DataSet.h"
 #include "framework/Framework.h"
 #include "framework/SystemEvents.h"
 
@@ -20,13 +22,7 @@ namespace {
 
 constexpr int ScreenBpp = 16;
 
-// The mixer device: 22050 Hz, signed 8-bit samples, stereo, 4096-sample chunks. The
-// mixer keeps its default of 8 channels, 0 to 7.
-constexpr int MixFrequency = 22050;
-constexpr Uint16 MixFormat = AUDIO_S8;
-constexpr int MixChannels = 2;
-constexpr int MixChunkSize = 4096;
-constexpr int MixerChannelCount = 8;
+static_assert(audio::MixerFormat == AUDIO_S8, "the mixer's samples are signed 8-bit");
 
 enum RunResult : std::uint8_t {
     RunOk = 0,
@@ -61,7 +57,7 @@ void HaltAllChannels() {
     if (!MixerOpen()) {
         return;
     }
-    for (int channel = 0; channel < MixerChannelCount; ++channel) {
+    for (int channel = 0; channel < audio::MixingChannels; ++channel) {
         Mix_HaltChannel(channel);
     }
 }
@@ -116,7 +112,7 @@ std::uint8_t TGame::RunGame(TScreen* firstScreen) {
         if (result == RunOk) {
             // Errors from here on are not caught: they leave RunGame at once, without
             // SDL_Quit or SaveSettings, for the program entry to report.
-            LoadSprite("loading.dat", false, LoadingImage);
+            LoadSprite(DataSet::Loading.Name, false, LoadingImage);
             SetRunDrawingState();
             SwapKeepsFrame = SwapKeepsBackBuffer();
             SetScreen(firstScreen);
@@ -166,7 +162,9 @@ void TGame::LimitHeapRetention() {
 
 void TGame::OpenAudio() {
     AudioAvailable = SDL_InitSubSystem(SDL_INIT_AUDIO) != -1;
-    if (AudioAvailable && Mix_OpenAudio(MixFrequency, MixFormat, MixChannels, MixChunkSize) == -1) {
+    if (AudioAvailable &&
+        Mix_OpenAudio(audio::MixerRate, audio::MixerFormat, audio::MixerOutputChannels,
+                      audio::MixerChunkFrames) == -1) {
         AudioAvailable = false;
     }
 }

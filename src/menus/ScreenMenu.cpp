@@ -2,6 +2,7 @@
 // and how the menu and its artwork are drawn.
 #include "menus/ScreenMenu.h"
 
+#include "common/DataSet.h"
 #include "common/MathConstants.h"
 #include "framework/GameMath.h"
 #include "race/ScreenGame.h"
@@ -251,13 +252,13 @@ TMenuScreen::~TMenuScreen() {
 }
 
 void TMenuScreen::Load() {
-    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
-    Assets.LoadSprite("sprites/menu_selector.dat", false, Selector);
+    Assets.LoadFont(DataSet::Font, Font, FontGrid);
+    Assets.LoadSprite(DataSet::MenuSelector, false, Selector);
     // Filtered, since it is drawn at half size.
-    Assets.LoadSprite("sprites/logo.dat", true, Logo);
-    Assets.LoadSprite("sprites/title.dat", false, Title);
-    Assets.LoadSprite("sprites/characters.dat", false, Characters);
-    Assets.LoadSprite("sprites/copyright.dat", false, Notice);
+    Assets.LoadSprite(DataSet::Logo, true, Logo);
+    Assets.LoadSprite(DataSet::Title, false, Title);
+    Assets.LoadSprite(DataSet::Characters, false, Characters);
+    Assets.LoadSprite(DataSet::Copyright, false, Notice);
     LoadTrackPreview(1);
     TScreen::Load();
 }
@@ -270,11 +271,9 @@ void TMenuScreen::Unload() {
 
 void TMenuScreen::LoadTrackPreview(std::uint8_t track) {
     SelectedTrack = track;
-    char fileName[32];
-    std::snprintf(fileName, sizeof fileName, "maps/%d.dat", track);
     Sprite next;
     try {
-        TGame::LoadSprite(fileName, false, next);
+        TGame::LoadSprite(DataSet::PreviewFile(track), false, next);
     } catch (const EGameError&) {
         // A preview is only a picture: a missing one is no reason to end the game, which
         // its error would do from a key press, nor to lose the rest of a frame.

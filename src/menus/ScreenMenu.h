@@ -1,6 +1,7 @@
 // The main menu: the game's menu tree (TGameMenus) and the screen that shows it.
 #pragma once
 
+#include "common/DataSet.h"
 #include "framework/Framework.h"
 #include "menus/MenuSystem.h"
 
@@ -13,7 +14,8 @@ class TMenuScreen;
 
 // The one menu screen, or none before the story hands over.
 extern TMenuScreen* MenuScreen;
-// Number (1 to 5) of the track last selected in the track list; 0 until the menu loads.
+// Number (1 to MenuTrackCount) of the track last selected in the track list; 0 until the
+// menu loads.
 extern std::uint8_t SelectedTrack;
 
 // MenuScreen, created first when there is none. The menu made here has one owner, this
@@ -24,7 +26,9 @@ TMenuScreen* GetMenuScreen();
 // has ended, so that the menu goes before the game as the other screens do.
 void FreeMenuScreen();
 
+// The track list offers five tracks, the first of the data set's, whatever else it holds.
 constexpr int MenuTrackCount = 5;
+static_assert(DataSet::TrackCount >= MenuTrackCount, "the menu offers tracks the data set has");
 constexpr int PageLineCount = 10;
 // The help and credits pages, one entry per line, from the top.
 extern const std::array<const char*, PageLineCount> HelpLines;

@@ -2,6 +2,8 @@
 // entering and leaving, and the engine sound loop that follows the car's speed.
 #include "race/ScreenGame.h"
 
+#include "common/AudioLayout.h"
+#include "common/DataSet.h"
 #include "framework/FrameControl.h"
 #include "framework/GameMath.h"
 #include "menus/ScreenMenu.h"
@@ -10,7 +12,6 @@
 #include <SDL/SDL_mixer.h>
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 TGameScreen* RaceScreen = nullptr;
@@ -22,27 +23,18 @@ constexpr float StartX = 32.0f;
 constexpr float StartY = 32.0f;
 constexpr float StartAngle = 135.0f;
 
-// The engine channel loops a stretch of the engine sample rather than resampling it:
-// EngineWindowBytes long at most, moved EngineBytesPerLevel further in per level of speed.
-constexpr std::int64_t EngineWindowBytes = 2000;
-constexpr std::int64_t EngineBytesPerLevel = 550;
-// The loop starts and ends on this byte value, so that its seam clicks as little as it can.
-constexpr std::uint8_t EngineSeamByte = 0x80;
-constexpr int EngineLoopVolume = 64;
+// The engine channel loops a stretch of the engine sample rather than resampling it
+// (common/AudioLayout.h).
+constexpr std::int64_t EngineWindowBytes = audio::EngineWindowBytes;
+constexpr std::int64_t EngineBytesPerLevel = audio::EngineBytesPerLevel;
 
 // Ticks of "Get ready" before the race clock starts.
 constexpr std::int32_t GetReadyTicks = 500;
 
-// Mixer volumes (0 to 128) of the race's sounds.
-constexpr int MusicVolume = 32;
-constexpr int EngineVolume = 64;
-constexpr int CrashVolume = 64;
-constexpr int SkidVolume = 8;
-constexpr int HornVolume = 8;
-
-// Speed x 100 as a level, pinned to the 32-bit range (a NaN speed counts as standstill).
+// The speed as a level of the engine sound, pinned to the 32-bit range (a NaN speed counts
+// as standstill).
 std::int32_t EngineLevel(float speed) {
-    const double level = static_cast<double>(speed) * 100.0;
+    const double level = static_cast<double>(speed) * audio::EngineLevelsPerSpeed;
     if (std::isnan(level)) {
         return 0;
     }
@@ -75,48 +67,42 @@ TGameScreen::~TGameScreen() {
 }
 
 void TGameScreen::Load() {
-    Assets.LoadSpriteSheet("sprites/grass_on_water.dat", TerrainSheetColumns, TerrainSheetRows,
-                           GrassOnWaterSheet);
-    Assets.LoadSpriteSheet("sprites/hills_on_grass.dat", TerrainSheetColumns, TerrainSheetRows,
-                           HillsOnGrassSheet);
-    Assets.LoadSpriteSheet("sprites/rocks_on_hills.dat", TerrainSheetColumns, TerrainSheetRows,
-                           RocksOnHillsSheet);
-    Assets.LoadSpriteSheet("sprites/roads.dat", RoadSheetColumns, RoadSheetRows, RoadsSheet);
-    Assets.LoadSprite("sprites/trees_on_grass.dat", false, TreesOnGrassSprite);
-    Assets.LoadSprite("sprites/trees_on_hills.dat", false, TreesOnHillsSprite);
-    Assets.LoadSprite("sprites/rocks.dat", false, RocksSprite);
-    Assets.LoadSprite("sprites/sheep.dat", false, SheepSprite);
-    Assets.LoadSprite("sprites/house.dat", false, HouseSprite);
-    Assets.LoadSprite("sprites/race_car.dat", true, RaceCarSprite);
-    Assets.LoadSprite("sprites/wheel.dat", false, WheelSprite);
-    Assets.LoadSprite("sprites/dashboard.dat", false, PanelSprite);
-    Assets.LoadSprite("sprites/damage.dat", false, DamageSprite);
-    Assets.LoadSprite("sprites/roads_mask.dat", false, RoadsMask);
-    Assets.LoadSprite("sprites/grass_on_water_mask.dat", false, GrassOnWaterMask);
-    Assets.LoadSprite("sprites/hills_on_grass_mask.dat", false, HillsOnGrassMask);
-    Assets.LoadSprite("sprites/trees_on_grass_mask.dat", false, TreesOnGrassMask);
-    Assets.LoadSprite("sprites/rocks_mask.dat", false, RocksMask);
-    Assets.LoadSprite("sprites/house_mask.dat", false, HouseMask);
-    Assets.LoadSprite("sprites/pims_car.dat", true, TrafficSprites[0]);
-    Assets.LoadSprite("sprites/blue_car.dat", true, TrafficSprites[1]);
-    Assets.LoadSprite("sprites/grey_car.dat", true, TrafficSprites[2]);
-    Assets.LoadSprite("sprites/van.dat", true, TrafficSprites[3]);
-    Assets.LoadSprite("sprites/red_car.dat", true, TrafficSprites[4]);
-    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
+    Assets.LoadSpriteSheet(DataSet::GrassOnWater, GrassOnWaterSheet);
+    Assets.LoadSpriteSheet(DataSet::HillsOnGrass, HillsOnGrassSheet);
+    Assets.LoadSpriteSheet(DataSet::RocksOnHills, RocksOnHillsSheet);
+    Assets.LoadSpriteSheet(DataSet::Roads, RoadsSheet);
+    Assets.LoadSprite(DataSet::TreesOnGrass, false, TreesOnGrassSprite);
+    Assets.LoadSprite(DataSet::TreesOnHills, false, TreesOnHillsSprite);
+    Assets.LoadSprite(DataSet::Rocks, false, RocksSprite);
+    Assets.LoadSprite(DataSet::Sheep, false, SheepSprite);
+    Assets.LoadSprite(DataSet::House, false, HouseSprite);
+    Assets.LoadSprite(DataSet::RaceCar, true, RaceCarSprite);
+    Assets.LoadSprite(DataSet::Wheel, false, WheelSprite);
+    Assets.LoadSprite(DataSet::Dashboard, false, PanelSprite);
+    Assets.LoadSprite(DataSet::Damage, false, DamageSprite);
+    Assets.LoadSprite(DataSet::RoadsMask, false, RoadsMask);
+    Assets.LoadSprite(DataSet::GrassOnWaterMask, false, GrassOnWaterMask);
+    Assets.LoadSprite(DataSet::HillsOnGrassMask, false, HillsOnGrassMask);
+    Assets.LoadSprite(DataSet::TreesOnGrassMask, false, TreesOnGrassMask);
+    Assets.LoadSprite(DataSet::RocksMask, false, RocksMask);
+    Assets.LoadSprite(DataSet::HouseMask, false, HouseMask);
+    // Filtered, since the cars are drawn turned.
+    for (std::size_t kind = 0; kind < TrafficSprites.size(); ++kind) {
+        Assets.LoadSprite(DataSet::TrafficCars[kind], true, TrafficSprites[kind]);
+    }
+    Assets.LoadFont(DataSet::Font, Font, FontGrid);
 
-    char trackFile[32];
-    std::snprintf(trackFile, sizeof trackFile, "maps/%d.map", static_cast<int>(SelectedTrack));
-    LoadTrack(trackFile);
+    LoadTrack(DataSet::TrackFile(SelectedTrack));
 
     for (TEffect& effect : Effects) {
         effect.Active = false;
     }
 
-    Assets.LoadSound("music/Tuftytrot.dat", 0, MusicVolume, Music);
-    Assets.LoadSound("sounds/engine.dat", 1, EngineVolume, EngineSound);
-    Assets.LoadSound("sounds/crash.dat", 2, CrashVolume, CrashSound);
-    Assets.LoadSound("sounds/skid.dat", 3, SkidVolume, SkidSound);
-    Assets.LoadSound("sounds/horn.dat", 4, HornVolume, HornSound);
+    Assets.LoadSound(DataSet::Music, audio::RaceMusic, Music);
+    Assets.LoadSound(DataSet::Engine, audio::RaceEngine, EngineSound);
+    Assets.LoadSound(DataSet::Crash, audio::RaceCrash, CrashSound);
+    Assets.LoadSound(DataSet::Skid, audio::RaceSkid, SkidSound);
+    Assets.LoadSound(DataSet::Horn, audio::RaceHorn, HornSound);
 
     InitEngineLoop();
 
@@ -170,7 +156,7 @@ void TGameScreen::InitEngineLoop() {
     SDL_LockAudio();
     EngineLoop.allocated = 0;
     EngineLoop.alen = chunk->alen;
-    EngineLoop.volume = EngineLoopVolume;
+    EngineLoop.volume = audio::EngineLoopVolume;
     SDL_UnlockAudio();
     SetEngineWindow(1);
 }
@@ -199,7 +185,7 @@ void TGameScreen::SetEngineWindow(std::int32_t level) {
         // Move the start forward onto the first seam byte; without one it stays put.
         start = offset;
         for (std::int64_t i = offset; i < windowEnd; ++i) {
-            if (samples[i] == EngineSeamByte) {
+            if (samples[i] == audio::EngineSeamByte) {
                 start = i;
                 break;
             }
@@ -211,7 +197,7 @@ void TGameScreen::SetEngineWindow(std::int32_t level) {
         // stays untrimmed instead (a deliberate departure from trimming to nothing).
         len = windowEnd - start;
         for (std::int64_t end = windowEnd < length ? windowEnd : length - 1; end > start; --end) {
-            if (samples[end] == EngineSeamByte) {
+            if (samples[end] == audio::EngineSeamByte) {
                 len = end - start;
                 break;
             }

@@ -115,7 +115,7 @@ class TGameScreen : public TScreen {
     Sprite TreesOnGrassMask;
     Sprite RocksMask;
     Sprite HouseMask;
-    std::array<Sprite, 5> TrafficSprites{};
+    std::array<Sprite, DataSet::TrafficCars.size()> TrafficSprites{};
 
     // Text.
     Sprite Font;

@@ -1,6 +1,8 @@
 // The intro's timeline: what each of its eight stages shows and plays, tick by tick.
 #include "screens/ScreenIntro.h"
 
+#include "common/AudioLayout.h"
+#include "common/DataSet.h"
 #include "framework/GameMath.h"
 #include "screens/ScreenStory.h"
 
@@ -61,19 +63,18 @@ TIntroScreen::TIntroScreen() = default;
 TIntroScreen::~TIntroScreen() = default;
 
 void TIntroScreen::Load() {
-    Assets.LoadSprite("sprites/logo.dat", false, Logo);
-    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
+    Assets.LoadSprite(DataSet::Logo, false, Logo);
+    Assets.LoadFont(DataSet::Font, Font, FontGrid);
     // Filtered, since it is drawn enlarged and turned.
-    Assets.LoadSprite("sprites/race_car.dat", true, RaceCar);
-    // Volumes on the mixer's 0 to 128 scale.
-    Assets.LoadSound("sounds/engine.dat", 1, 32, EngineSound);
-    Assets.LoadSprite("sprites/title.dat", false, Title);
-    Assets.LoadSprite("sprites/characters.dat", false, Characters);
-    Assets.LoadSprite("sprites/copyright.dat", false, Notice);
-    Assets.LoadSound("sounds/skid.dat", 2, 8, SkidSound);
-    Assets.LoadSound("sounds/crash.dat", 3, 64, CrashSound);
-    Assets.LoadSound("sounds/horn.dat", 4, 8, HornSound);
-    Assets.LoadSound("music/Tuftytrot.dat", 0, 32, Music);
+    Assets.LoadSprite(DataSet::RaceCar, true, RaceCar);
+    Assets.LoadSound(DataSet::Engine, audio::IntroEngine, EngineSound);
+    Assets.LoadSprite(DataSet::Title, false, Title);
+    Assets.LoadSprite(DataSet::Characters, false, Characters);
+    Assets.LoadSprite(DataSet::Copyright, false, Notice);
+    Assets.LoadSound(DataSet::Skid, audio::IntroSkid, SkidSound);
+    Assets.LoadSound(DataSet::Crash, audio::IntroCrash, CrashSound);
+    Assets.LoadSound(DataSet::Horn, audio::IntroHorn, HornSound);
+    Assets.LoadSound(DataSet::Music, audio::IntroMusic, Music);
     Stage = 0;
     StageTick = 0;
     TScreen::Load();

@@ -1,6 +1,7 @@
 // The story page: its text, its scrolling and its hand-over to the main menu.
 #include "screens/ScreenStory.h"
 
+#include "common/DataSet.h"
 #include "menus/ScreenMenu.h"
 
 #include <GL/gl.h>
@@ -64,9 +65,9 @@ TStoryScreen::TStoryScreen() = default;
 TStoryScreen::~TStoryScreen() = default;
 
 void TStoryScreen::Load() {
-    Assets.LoadFont("sprites/font.dat", Font, FontGrid);
-    Assets.LoadSprite("sprites/story.dat", false, Story);
-    Assets.LoadSprite("sprites/characters.dat", false, Characters);
+    Assets.LoadFont(DataSet::Font, Font, FontGrid);
+    Assets.LoadSprite(DataSet::Story, false, Story);
+    Assets.LoadSprite(DataSet::Characters, false, Characters);
     Tick = 0;
     TScreen::Load();
 }
