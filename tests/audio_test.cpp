@@ -4,7 +4,11 @@
 #include "audio/Music.h"
 #include "audio/SoundEffects.h"
 #include "audio/Tune.h"
+#include "common/AudioLayout.h"
+#include "common/DataSet.h"
+#include "common/Governor.h"
 #include "framework/Framework.h"
+#include "framework/GameMath.h"
 #include "race/ScreenGame.h"
 #include "support/TestSupport.h"
 
@@ -25,10 +29,13 @@
 
 namespace {
 
-constexpr int MixerRate = 22050;
-// The mixer's format: signed 8-bit stereo, two bytes a frame.
-constexpr int BytesPerFrame = 2;
-constexpr Uint8 SeamByte = 0x80;
+constexpr int MixerRate = audio::MixerRate;
+constexpr int BytesPerFrame = audio::MixerBytesPerFrame;
+constexpr Uint8 SeamByte = audio::EngineSeamByte;
+constexpr std::int64_t WindowBytes = audio::EngineWindowBytes;
+constexpr std::int64_t BytesPerLevel = audio::EngineBytesPerLevel;
+// The bytes the race's window sweeps from idle to the level the sample is made for.
+constexpr std::int64_t SweptBytes = audio::EngineTopLevel * BytesPerLevel + WindowBytes;
 
 using ChunkOwner = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
 
@@ -43,7 +50,8 @@ class MixerTest : public testing::Test {
         Uint16 format = 0;
         int channels = 0;
         Mix_QuerySpec(&rate, &format, &channels);
-        Open = rate == MixerRate && format == AUDIO_S8 && channels == 2;
+        Open = rate == MixerRate && format == audio::MixerFormat &&
+               channels == audio::MixerOutputChannels;
     }
     static void TearDownTestSuite() { CloseGameMixer(); }
     void SetUp() override {
@@ -128,7 +136,7 @@ TEST_P(SoundFileTest, IsPcmAt22050HzThatTheMixerDecodes) {
     EXPECT_EQ(format.Tag, 1u) << "PCM";
     EXPECT_TRUE(format.Channels == 1 || format.Channels == 2) << format.Channels;
     EXPECT_TRUE(format.Bits == 8 || format.Bits == 16) << format.Bits;
-    EXPECT_EQ(format.Rate, 22050u);
+    EXPECT_EQ(format.Rate, static_cast<std::uint32_t>(MixerRate));
 
     const ChunkOwner chunk = Load(c.File);
     ASSERT_NE(chunk, nullptr) << Mix_GetError();
@@ -140,14 +148,16 @@ TEST_P(SoundFileTest, IsPcmAt22050HzThatTheMixerDecodes) {
 INSTANTIATE_TEST_SUITE_P(
     AllSounds, SoundFileTest,
     testing::Values(
-        // The race slides its window up to level 320 (at 550 bytes a level) plus a window.
-        SoundCase{"sounds/engine.dat", (320.0 * 550 + 2000) / BytesPerFrame / MixerRate, 8.0},
-        SoundCase{"sounds/crash.dat", 0.2, 1.0},
+        // The race slides its window up to the top level plus a window.
+        SoundCase{DataSet::Engine.Name, static_cast<double>(SweptBytes) / BytesPerFrame / MixerRate,
+                  8.0},
+        SoundCase{DataSet::Crash.Name, 0.2, 1.0},
         // Restarted every tick, so it must outlast one mixing buffer.
-        SoundCase{"sounds/skid.dat", 4096.0 / MixerRate, 0.5},
-        SoundCase{"sounds/horn.dat", 0.2, 1.0},
+        SoundCase{DataSet::Skid.Name, static_cast<double>(audio::MixerChunkFrames) / MixerRate,
+                  0.5},
+        SoundCase{DataSet::Horn.Name, 0.2, 1.0},
         // A race hears at least two and a half minutes of music before it repeats.
-        SoundCase{"music/Tuftytrot.dat", 150.0, 200.0}),
+        SoundCase{DataSet::Music.Name, 150.0, 200.0}),
     [](const testing::TestParamInfo<SoundCase>& info) {
         std::string name = info.param.File;
         name = name.substr(name.find('/') + 1);
@@ -157,14 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
 // Through the race's own window rule: at every level the loop starts and ends on a seam
 // byte close to where the window was asked for, and holds at least a cycle.
 TEST_F(MixerTest, EngineWindowLandsOnSeamBytesAtEveryLevel) {
-    const ChunkOwner chunk = Load("sounds/engine.dat");
+    const ChunkOwner chunk = Load(DataSet::Engine.Name);
     ASSERT_NE(chunk, nullptr);
     TGameScreen race;
     race.EngineSound.Chunk = chunk.get();
     race.InitEngineLoop();
-    for (int level = 0; level <= 320; ++level) {
+    for (int level = 0; level <= audio::EngineTopLevel; ++level) {
         race.SetEngineWindow(level);
-        const std::int64_t wanted = std::min<std::int64_t>(level * 550, chunk->alen - 2000);
+        const std::int64_t wanted =
+            std::min<std::int64_t>(level * BytesPerLevel, chunk->alen - WindowBytes);
         const std::int64_t start = race.EngineLoop.abuf - chunk->abuf;
         const std::int64_t end = start + race.EngineLoop.alen;
         ASSERT_LT(end, static_cast<std::int64_t>(chunk->alen));
@@ -172,7 +183,7 @@ TEST_F(MixerTest, EngineWindowLandsOnSeamBytesAtEveryLevel) {
         EXPECT_EQ(chunk->abuf[end], SeamByte) << "level " << level;
         // Idle cycles are the longest, about 650 bytes.
         EXPECT_LT(start - wanted, 700) << "level " << level;
-        EXPECT_LT(wanted + 2000 - end, 700) << "level " << level;
+        EXPECT_LT(wanted + WindowBytes - end, 700) << "level " << level;
         EXPECT_GE(race.EngineLoop.alen, 1000u) << "level " << level;
     }
 }
@@ -180,9 +191,9 @@ TEST_F(MixerTest, EngineWindowLandsOnSeamBytesAtEveryLevel) {
 // The most negative value comes once a cycle, on both channels of one frame, and the
 // cycles shorten (the pitch rises) from idle to the top level.
 TEST_F(MixerTest, EngineMinimaMarkCyclesThatShortenWithLevel) {
-    const ChunkOwner chunk = Load("sounds/engine.dat");
+    const ChunkOwner chunk = Load(DataSet::Engine.Name);
     ASSERT_NE(chunk, nullptr);
-    const Uint32 swept = 320 * 550 + 2000;
+    const auto swept = static_cast<Uint32>(SweptBytes);
     ASSERT_GE(chunk->alen, swept);
     std::vector<Uint32> minima; // frames
     for (Uint32 i = 0; i < swept; i += BytesPerFrame) {
@@ -225,6 +236,57 @@ TEST_F(MixerTest, EngineMinimaMarkCyclesThatShortenWithLevel) {
     };
     EXPECT_GT(meanOf(periods.begin(), periods.begin() + 4),
               2.5 * meanOf(periods.end() - 4, periods.end()));
+}
+
+// The mean cycle, in frames, of the window the engine channel loops: the distance between
+// its first and last seam bytes over the cycles between them.
+double MeanCycle(const Mix_Chunk& loop) {
+    std::vector<Uint32> seams;
+    for (Uint32 i = 0; i < loop.alen; i += BytesPerFrame) {
+        if (loop.abuf[i] == SeamByte) {
+            seams.push_back(i / BytesPerFrame);
+        }
+    }
+    if (seams.size() < 2) {
+        return 0.0;
+    }
+    return static_cast<double>(seams.back() - seams.front()) / (seams.size() - 1);
+}
+
+// The engine sound follows the car all the way to its top speed: driven flat out, the car
+// is held by its governor, and the window FrameUpdate picks at the fastest speed it
+// reaches lies where it was asked for, not pinned to the sample's end, and sounds higher
+// than the window twenty levels slower. A governor raised beyond the sample's sweep would
+// leave the top speeds on its flat hold or past its end.
+TEST_F(MixerTest, EngineSampleCoversTheCarsTopSpeed) {
+    TCar car(16, 28);
+    float top = 0.0f;
+    for (int tick = 0; tick < 3000; ++tick) {
+        car.Accelerate();
+        car.Move();
+        top = std::max(top, car.Speed);
+    }
+    ASSERT_LT(top, GovernorSpeed);
+
+    const ChunkOwner chunk = Load(DataSet::Engine.Name);
+    ASSERT_NE(chunk, nullptr);
+    TGameScreen race;
+    race.EngineSound.Chunk = chunk.get();
+    race.InitEngineLoop();
+    const auto topLevel = static_cast<std::int64_t>(Round(top * audio::EngineLevelsPerSpeed));
+    EXPECT_LE(topLevel * BytesPerLevel + WindowBytes, static_cast<std::int64_t>(chunk->alen))
+        << "top speed " << top;
+
+    const auto cycleAt = [&race](float speed) {
+        race.PlayerCar->Speed = speed;
+        race.FrameUpdate();
+        return MeanCycle(race.EngineLoop);
+    };
+    const double slower = cycleAt(top - 20.0f / audio::EngineLevelsPerSpeed);
+    const double fastest = cycleAt(top);
+    EXPECT_GT(fastest, 0.0);
+    EXPECT_LT(fastest, slower * 0.99) << "top speed " << top << ": cycles of " << fastest
+                                      << " frames against " << slower << " twenty levels slower";
 }
 
 // Where the music wraps round, from its last frame to its first, the step is no bigger

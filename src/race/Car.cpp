@@ -4,6 +4,7 @@
 // comparison such as "Speed - 0.005 is 0 or more" sees the constant at full precision.
 #include "race/Car.h"
 
+#include "common/Governor.h"
 #include "common/MathConstants.h"
 #include "framework/GameMath.h"
 
@@ -14,10 +15,10 @@ namespace {
 
 // Friction taken off a forward-rolling car every tick.
 constexpr double RollingFriction = 0.005;
-// What Accelerate adds, and the speed from which it brakes the car back down.
+// What Accelerate adds, and the speed it never adds beyond; from GovernorSpeed
+// (common/Governor.h) on it brakes the car back down instead.
 constexpr double AccelerateStep = 0.01;
 constexpr double AccelerateLimit = 3.6;
-constexpr double GovernorSpeed = 3.15;
 constexpr double BrakeStep = 0.02;
 // Backing up: Reverse takes this off and Move's friction gives it back, so the car moves
 // backwards at this steady pace; the lower bound is never reached.

@@ -1,6 +1,7 @@
 // The test driver that races a track through the player's keys alone.
 #include "Autopilot.h"
 
+#include "common/Governor.h"
 #include "common/MathConstants.h"
 #include "framework/FrameControl.h"
 
@@ -18,8 +19,9 @@ constexpr HeldKeys Brake = 1u << KeyZ;
 constexpr HeldKeys Left = 1u << KeyLeft;
 constexpr HeldKeys Right = 1u << KeyRight;
 
-// Above the 3.13..3.145 plateau of the driving model: on a straight, keep the pedal down.
-constexpr double TopSpeed = 3.2;
+// Above the governor, which holds the car just below it: on a straight, keep the pedal
+// down.
+constexpr double TopSpeed = GovernorSpeed + 0.05;
 // Speed lost per tick with the brake held: 0.02 from the brake, 0.005 from friction.
 constexpr double Deceleration = 0.025;
 constexpr double MaxSteer = 59.0;
