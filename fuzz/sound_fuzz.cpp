@@ -33,7 +33,7 @@ void CheckEngineWindows(Mix_Chunk* chunk) {
                                    std::numeric_limits<std::int32_t>::max()};
     for (const std::int32_t level : levels) {
         race->SetEngineWindow(level);
-        const Mix_Chunk& loop = race->EngineLoop;
+        const Mix_Chunk& loop = race->EngineLoopChunk();
         Require(loop.abuf >= chunk->abuf && loop.abuf <= chunk->abuf + chunk->alen &&
                     loop.alen <= chunk->alen - static_cast<Uint32>(loop.abuf - chunk->abuf),
                 "engine window outside the engine sample");

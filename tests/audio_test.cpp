@@ -176,15 +176,15 @@ TEST_F(MixerTest, EngineWindowLandsOnSeamBytesAtEveryLevel) {
         race.SetEngineWindow(level);
         const std::int64_t wanted =
             std::min<std::int64_t>(level * BytesPerLevel, chunk->alen - WindowBytes);
-        const std::int64_t start = race.EngineLoop.abuf - chunk->abuf;
-        const std::int64_t end = start + race.EngineLoop.alen;
+        const std::int64_t start = race.EngineLoopChunk().abuf - chunk->abuf;
+        const std::int64_t end = start + race.EngineLoopChunk().alen;
         ASSERT_LT(end, static_cast<std::int64_t>(chunk->alen));
         EXPECT_EQ(chunk->abuf[start], SeamByte) << "level " << level;
         EXPECT_EQ(chunk->abuf[end], SeamByte) << "level " << level;
         // Idle cycles are the longest, about 650 bytes.
         EXPECT_LT(start - wanted, 700) << "level " << level;
         EXPECT_LT(wanted + WindowBytes - end, 700) << "level " << level;
-        EXPECT_GE(race.EngineLoop.alen, 1000u) << "level " << level;
+        EXPECT_GE(race.EngineLoopChunk().alen, 1000u) << "level " << level;
     }
 }
 
@@ -280,7 +280,7 @@ TEST_F(MixerTest, EngineSampleCoversTheCarsTopSpeed) {
     const auto cycleAt = [&race](float speed) {
         race.PlayerCar->Speed = speed;
         race.FrameUpdate();
-        return MeanCycle(race.EngineLoop);
+        return MeanCycle(race.EngineLoopChunk());
     };
     const double slower = cycleAt(top - 20.0f / audio::EngineLevelsPerSpeed);
     const double fastest = cycleAt(top);

@@ -58,10 +58,11 @@ TEST_P(EngineWindowTest, LoopsTheStretchBetweenSeamBytes) {
     race.EngineSound.Chunk = &engine.Chunk;
     race.InitEngineLoop();
     race.SetEngineWindow(c.Level);
-    EXPECT_EQ(race.EngineLoop.abuf - engine.Bytes.data(), c.Start);
-    EXPECT_EQ(race.EngineLoop.alen, c.Len);
-    EXPECT_GT(race.EngineLoop.alen, 0u);
-    EXPECT_LE(race.EngineLoop.abuf - engine.Bytes.data() + race.EngineLoop.alen, c.Length);
+    EXPECT_EQ(race.EngineLoopChunk().abuf - engine.Bytes.data(), c.Start);
+    EXPECT_EQ(race.EngineLoopChunk().alen, c.Len);
+    EXPECT_GT(race.EngineLoopChunk().alen, 0u);
+    EXPECT_LE(race.EngineLoopChunk().abuf - engine.Bytes.data() + race.EngineLoopChunk().alen,
+              c.Length);
     race.EngineSound.Chunk = nullptr;
 }
 
@@ -103,10 +104,10 @@ TEST(EngineLoopTest, InitStartsAtLevelOneWithItsOwnVolume) {
     TGameScreen race;
     race.EngineSound.Chunk = &engine.Chunk;
     race.InitEngineLoop();
-    EXPECT_EQ(race.EngineLoop.allocated, 0);
-    EXPECT_EQ(race.EngineLoop.volume, 64);
-    EXPECT_EQ(race.EngineLoop.abuf - engine.Bytes.data(), 600);
-    EXPECT_EQ(race.EngineLoop.alen, 1950u);
+    EXPECT_EQ(race.EngineLoopChunk().allocated, 0);
+    EXPECT_EQ(race.EngineLoopChunk().volume, 64);
+    EXPECT_EQ(race.EngineLoopChunk().abuf - engine.Bytes.data(), 600);
+    EXPECT_EQ(race.EngineLoopChunk().alen, 1950u);
     race.EngineSound.Chunk = nullptr;
 }
 
@@ -122,8 +123,9 @@ TEST(EngineLoopTest, FrameUpdateFollowsTheSpeed) {
     for (const auto& c : cases) {
         race.PlayerCar->Speed = c.Speed;
         race.FrameUpdate();
-        EXPECT_EQ(race.EngineLoop.abuf - engine.Bytes.data(), c.Start) << "speed " << c.Speed;
-        EXPECT_EQ(race.EngineLoop.alen, 2000u) << "speed " << c.Speed;
+        EXPECT_EQ(race.EngineLoopChunk().abuf - engine.Bytes.data(), c.Start)
+            << "speed " << c.Speed;
+        EXPECT_EQ(race.EngineLoopChunk().alen, 2000u) << "speed " << c.Speed;
     }
     race.EngineSound.Chunk = nullptr;
 }
@@ -134,14 +136,14 @@ TEST(EngineLoopTest, WithoutASampleNothingHappens) {
     race.PlayerCar->Speed = 2.0f;
     race.FrameUpdate();
     race.SetEngineWindow(5);
-    EXPECT_EQ(race.EngineLoop.abuf, nullptr);
-    EXPECT_EQ(race.EngineLoop.alen, 0u);
+    EXPECT_EQ(race.EngineLoopChunk().abuf, nullptr);
+    EXPECT_EQ(race.EngineLoopChunk().alen, 0u);
 
     Mix_Chunk empty{};
     race.EngineSound.Chunk = &empty;
     race.InitEngineLoop();
     race.SetEngineWindow(5);
-    EXPECT_EQ(race.EngineLoop.abuf, nullptr);
+    EXPECT_EQ(race.EngineLoopChunk().abuf, nullptr);
     race.EngineSound.Chunk = nullptr;
 }
 
@@ -171,7 +173,7 @@ TEST_F(MixerTest, EnterLoopsTheEngineAndMusicAndLeaveStopsThem) {
     race.Enter();
     EXPECT_EQ(Mix_Playing(0), 1);
     EXPECT_EQ(Mix_Playing(1), 1);
-    EXPECT_EQ(Mix_GetChunk(1), &race.EngineLoop);
+    EXPECT_EQ(Mix_GetChunk(1), &race.EngineLoopChunk());
 
     // The window moves while the channel loops, as it does every frame.
     for (int speed = 0; speed < 30; ++speed) {

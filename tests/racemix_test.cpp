@@ -73,8 +73,8 @@ class RaceMixTest : public testing::Test {
 TEST_F(RaceMixTest, EverySoundIsHeardOverTheEngine) {
     race->InitEngineLoop();
     race->SetEngineWindow(TopSpeedLevel);
-    const double engine =
-        RmsDb(race->EngineLoop.abuf, race->EngineLoop.alen, race->EngineLoop.volume);
+    const double engine = RmsDb(race->EngineLoopChunk().abuf, race->EngineLoopChunk().alen,
+                                race->EngineLoopChunk().volume);
     const double engineFile = ChunkDb(race->EngineSound);
     const double music = ChunkDb(race->Music);
     const double crash = ChunkDb(race->CrashSound);

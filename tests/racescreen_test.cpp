@@ -124,11 +124,12 @@ TEST_F(RaceScreenTest, LoadsARaceReadyToStart) {
     EXPECT_EQ(race->SkidSound.Chunk->volume, 8);
     EXPECT_EQ(race->HornSound.Chunk->volume, 8);
     const Mix_Chunk& engine = *race->EngineSound.Chunk;
-    EXPECT_EQ(race->EngineLoop.allocated, 0);
-    EXPECT_EQ(race->EngineLoop.volume, 64);
-    EXPECT_GE(race->EngineLoop.abuf, engine.abuf);
-    EXPECT_GT(race->EngineLoop.alen, 0u);
-    EXPECT_LE(race->EngineLoop.abuf + race->EngineLoop.alen, engine.abuf + engine.alen);
+    EXPECT_EQ(race->EngineLoopChunk().allocated, 0);
+    EXPECT_EQ(race->EngineLoopChunk().volume, 64);
+    EXPECT_GE(race->EngineLoopChunk().abuf, engine.abuf);
+    EXPECT_GT(race->EngineLoopChunk().alen, 0u);
+    EXPECT_LE(race->EngineLoopChunk().abuf + race->EngineLoopChunk().alen,
+              engine.abuf + engine.alen);
 }
 
 TEST_F(RaceScreenTest, ReleasingTheRaceFreesItsTexturesAndStopsItsSounds) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The house style, checked: every C++ file of src/ and content/ exactly as clang-format
-# writes it (.clang-format), and no clang-tidy warning (.clang-tidy) in their sources.
+# writes it (.clang-format), no clang-tidy warning (.clang-tidy) in their sources, and no
+# SDL or GL header reaching the race's logic or the menu engine.
 # Tests, fuzzers and benchmarks are not held to it. Runs the files in parallel, with the
 # compile commands of the main build (configured here when missing).
 set -euo pipefail
@@ -40,4 +41,20 @@ if ! printf '%s\0' "${sources[@]}" |
   echo "clang-tidy: fix the warnings above" >&2
   status=1
 fi
+
+# The race's logic (every file of src/race/ but its life cycle and its drawing) and the
+# menu engine build without the platform: the compiler's list of the headers each one
+# reads (-H) names no SDL or GL header, directly or through another header.
+mapfile -t logic < <(printf '%s\n' "${sources[@]}" |
+  grep -E '^src/race/|^src/menus/MenuSystem\.cpp$' |
+  grep -vE '^src/race/(RaceScreen|RaceDraw)\.cpp$')
+echo "platform headers: ${#logic[@]} files of logic"
+for file in "${logic[@]}"; do
+  platform=$(g++ -std=c++17 -Isrc -fsyntax-only -H "$file" 2>&1 | grep -E '^\.+ .*/(SDL|GL)/' || true)
+  if [ -n "$platform" ]; then
+    echo "$file reaches SDL or GL headers:" >&2
+    printf '%s\n' "$platform" | head -n 5 >&2
+    status=1
+  fi
+done
 exit $status

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #ifndef GL_CLAMP_TO_EDGE
@@ -265,6 +266,26 @@ void FreeSoundChunk(Mix_Chunk* chunk) {
 }
 
 } // namespace
+
+bool SpritePixelShows(const Sprite& sprite, std::int32_t x, std::int32_t y) {
+    const SDL_Surface* const surface = sprite.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4) {
+        return false;
+    }
+    if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+        return false;
+    }
+    // Through the surface's own format, not at a fixed byte: the kept surfaces hold the
+    // alpha in byte 3 only on a little-endian machine.
+    const auto* const pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel,
+                pixels + static_cast<std::size_t>(y) * surface->pitch +
+                    static_cast<std::size_t>(x) * 4,
+                sizeof pixel);
+    return (pixel & surface->format->Amask) != 0;
+}
 
 bool MixerOpen() {
     int frequency = 0;

@@ -88,6 +88,10 @@ struct Sprite {
     SDL_Surface* Surface = nullptr;
 };
 
+// Whether pixel (x, y) of the sprite's kept surface shows: its alpha is not 0. False
+// outside the surface, for a sprite without one and for a surface without alpha.
+bool SpritePixelShows(const Sprite& sprite, std::int32_t x, std::int32_t y);
+
 // 8 x 8 sprites indexed [column][row]; sheets use the first columns and rows only.
 using SpriteSheet = std::array<std::array<Sprite, 8>, 8>;
 

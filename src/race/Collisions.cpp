@@ -10,11 +10,8 @@
 #include "common/MathConstants.h"
 #include "framework/GameMath.h"
 
-#include <SDL/SDL_video.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -54,26 +51,10 @@ bool CellOf(float x, float y, TCell& cell) {
     return true;
 }
 
-// Whether pixel (x, y) of a mask is free: its alpha is not 0. Bounded by the mask's own
-// surface, so a mask smaller than its sheet, or one that never loaded, reads as solid. The
-// alpha is found through the surface's own format, not at a fixed byte: the kept surfaces
-// hold it in byte 3 only on a little-endian machine. A mask without alpha is solid.
+// Whether pixel (x, y) of a mask is free: its alpha is not 0. A mask smaller than its
+// sheet, or one that never loaded, or one without alpha, reads as solid.
 bool MaskFree(const Sprite& mask, std::int32_t x, std::int32_t y) {
-    const SDL_Surface* surface = mask.Surface;
-    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
-        surface->format->BytesPerPixel != 4) {
-        return false;
-    }
-    if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
-        return false;
-    }
-    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel,
-                pixels + static_cast<std::size_t>(y) * surface->pitch +
-                    static_cast<std::size_t>(x) * 4,
-                sizeof pixel);
-    return (pixel & surface->format->Amask) != 0;
+    return SpritePixelShows(mask, x, y);
 }
 
 // Whether the point of a cell is free in the mask of a sheet of the given cells.

@@ -16,6 +16,12 @@
 
 TGameScreen* RaceScreen = nullptr;
 
+// A window into EngineSound's samples, which the mixer's audio thread loops while
+// FrameUpdate moves it: the record owns no memory of its own (allocated stays 0).
+struct TEngineLoop {
+    Mix_Chunk Chunk{};
+};
+
 namespace {
 
 // The player's car as the race begins, before the track moves it to the start.
@@ -49,7 +55,8 @@ std::int32_t EngineLevel(float speed) {
 
 } // namespace
 
-TGameScreen::TGameScreen() : PlayerCar(std::make_unique<TCar>(16, 28)) {
+TGameScreen::TGameScreen()
+    : PlayerCar(std::make_unique<TCar>(16, 28)), EngineLoop(std::make_unique<TEngineLoop>()) {
     PlayerCar->X = StartX;
     PlayerCar->Y = StartY;
     PlayerCar->Angle = StartAngle;
@@ -61,7 +68,7 @@ TGameScreen::TGameScreen() : PlayerCar(std::make_unique<TCar>(16, 28)) {
 
 TGameScreen::~TGameScreen() {
     // The mixer may still be looping EngineLoop, a member about to go.
-    if (EngineLoop.abuf != nullptr && MixerOpen()) {
+    if (EngineLoop->Chunk.abuf != nullptr && MixerOpen()) {
         Mix_HaltChannel(EngineSound.Channel);
     }
 }
@@ -132,8 +139,9 @@ void TGameScreen::Enter() {
     }
     // Without an engine sample EngineLoop stays empty; an empty looping chunk would spin
     // the mixer's thread, so it is never started.
-    if (Game->SoundOn && EngineLoop.abuf != nullptr && EngineLoop.alen > 0) {
-        Mix_PlayChannelTimed(EngineSound.Channel, &EngineLoop, -1, -1);
+    Mix_Chunk& loop = EngineLoop->Chunk;
+    if (Game->SoundOn && loop.abuf != nullptr && loop.alen > 0) {
+        Mix_PlayChannelTimed(EngineSound.Channel, &loop, -1, -1);
     }
 }
 
@@ -153,10 +161,11 @@ void TGameScreen::InitEngineLoop() {
     if (chunk == nullptr || chunk->abuf == nullptr) {
         return;
     }
+    Mix_Chunk& loop = EngineLoop->Chunk;
     SDL_LockAudio();
-    EngineLoop.allocated = 0;
-    EngineLoop.alen = chunk->alen;
-    EngineLoop.volume = audio::EngineLoopVolume;
+    loop.allocated = 0;
+    loop.alen = chunk->alen;
+    loop.volume = audio::EngineLoopVolume;
     SDL_UnlockAudio();
     SetEngineWindow(1);
 }
@@ -205,10 +214,15 @@ void TGameScreen::SetEngineWindow(std::int32_t level) {
     }
 
     // The mixer's thread reads abuf and alen when the loop wraps: change them as a pair.
+    Mix_Chunk& loop = EngineLoop->Chunk;
     SDL_LockAudio();
-    EngineLoop.abuf = const_cast<Uint8*>(samples) + start;
-    EngineLoop.alen = static_cast<Uint32>(len);
+    loop.abuf = const_cast<Uint8*>(samples) + start;
+    loop.alen = static_cast<Uint32>(len);
     SDL_UnlockAudio();
+}
+
+const Mix_Chunk& TGameScreen::EngineLoopChunk() const {
+    return EngineLoop->Chunk;
 }
 
 TGameScreen* GetRaceScreen() {

@@ -8,8 +8,6 @@
 #include "race/Car.h"
 #include "race/RaceTypes.h"
 
-#include <SDL/SDL_mixer.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -26,6 +24,10 @@
 // compare them.
 enum class RaceDrawing : std::uint8_t { Fast, Ungrouped, Plain };
 extern RaceDrawing RaceDrawingPath;
+
+// The engine channel's looping chunk; defined with the race's life cycle (RaceScreen.cpp),
+// the one file of the race that plays sound itself.
+struct TEngineLoop;
 
 template <class T> using TGrid = std::array<std::array<T, MapTiles>, MapTiles>; // [x][y]
 
@@ -48,6 +50,8 @@ class TGameScreen : public TScreen {
     // Engine loop.
     void InitEngineLoop();
     void SetEngineWindow(std::int32_t level);
+    // The chunk the engine channel loops: a window into EngineSound's samples.
+    const Mix_Chunk& EngineLoopChunk() const;
 
     // Track file and route.
     void LoadTrack(const std::string& fileName);
@@ -138,7 +142,7 @@ class TGameScreen : public TScreen {
 
     // Sounds. EngineLoop only borrows EngineSound's samples: it is never freed as a chunk.
     SoundSample EngineSound;
-    Mix_Chunk EngineLoop{};
+    std::unique_ptr<TEngineLoop> EngineLoop;
     SoundSample CrashSound;
     SoundSample SkidSound;
     SoundSample HornSound;
