@@ -25,7 +25,7 @@ std::string PreviewFile(int track) {
 
 std::vector<TListedFile> AllFiles() {
     std::vector<TListedFile> files;
-    files.reserve(FixedFiles.size() + 2 * TrackCount);
+    files.reserve(FixedFiles.size() + std::size_t{2} * TrackCount);
     for (const TDataFile& file : FixedFiles) {
         files.push_back({file.Name, file.Kind, file.Grid});
     }
