@@ -188,9 +188,10 @@ class RaceDrawTest : public testing::Test {
         }
     }
 
-    Frame Draw() {
+    // A frame of the race as the game draws it, or drawn another way.
+    Frame Draw(RaceDrawing path = RaceDrawing::Fast) {
         window.PrepareFrame();
-        race.Draw();
+        race.DrawRace(path);
         return Frame(window.Pixels());
     }
 
@@ -420,11 +421,8 @@ TEST_F(RaceDrawTest, TilesBeyondTheScreenAreLeftOutOnlyWhenTheyShowNowhere) {
             race.PlayerCar->X = 1000.3f + static_cast<float>(angle) / 7.0f;
             race.PlayerCar->Y = 1000.7f - static_cast<float>(angle) / 11.0f;
             race.CameraAngle = static_cast<float>(angle) + 0.4f;
-            RaceDrawingPath = RaceDrawing::Ungrouped;
-            const Frame culled = Draw();
-            RaceDrawingPath = RaceDrawing::Plain;
-            const Frame plain = Draw();
-            RaceDrawingPath = RaceDrawing::Fast;
+            const Frame culled = Draw(RaceDrawing::Ungrouped);
+            const Frame plain = Draw(RaceDrawing::Plain);
             EXPECT_TRUE(culled.SameRegion(plain, 0, 0, 800, 600))
                 << "speed " << speed << " angle " << angle;
         }
@@ -477,9 +475,7 @@ TEST_F(RaceDrawTest, TheWorldIsLeftOutOnlyUnderThePanelsOpaqueBody) {
         EXPECT_EQ(race.PanelCover.Width, c.Cover.Width) << c.Name;
         EXPECT_EQ(race.PanelCover.Height, c.Cover.Height) << c.Name;
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << c.Name;
-        RaceDrawingPath = RaceDrawing::Plain;
-        const Frame plain = Draw();
-        RaceDrawingPath = RaceDrawing::Fast;
+        const Frame plain = Draw(RaceDrawing::Plain);
         EXPECT_TRUE(fast.SameRegion(plain, 0, 0, 800, 600)) << c.Name;
     }
 }
@@ -503,9 +499,7 @@ TEST_F(RaceDrawTest, TrafficBeyondTheScreenIsLeftOutOnlyWhenItShowsNowhere) {
         traffic.X = static_cast<float>(1000.0 + distance * std::cos(direction));
         traffic.Y = static_cast<float>(1000.0 + distance * std::sin(direction));
         const Frame fast = Draw();
-        RaceDrawingPath = RaceDrawing::Plain;
-        const Frame plain = Draw();
-        RaceDrawingPath = RaceDrawing::Fast;
+        const Frame plain = Draw(RaceDrawing::Plain);
         EXPECT_TRUE(fast.SameRegion(plain, 0, 0, 6, 6)) << "distance " << distance;
         shown += plain.At(0, 0) == Rgb{} ? 0 : 1;
     }
@@ -741,10 +735,8 @@ TEST(RaceFrames, EveryTrackDrawsAsThePlainPathDoes) {
     constexpr int TicksBetweenFrames = 90;
     constexpr int Frames = 12;
     const auto draw = [&window](TGameScreen& race, RaceDrawing path) {
-        RaceDrawingPath = path;
         window.PrepareFrame();
-        race.Draw();
-        RaceDrawingPath = RaceDrawing::Fast;
+        race.DrawRace(path);
         EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
         EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));

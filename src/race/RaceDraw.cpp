@@ -212,8 +212,8 @@ class BlendSwitch {
 // designed. Multiplying again when it ends is the shell's state.
 class TextureColourScope {
   public:
-    TextureColourScope() {
-        if (RaceDrawingPath != RaceDrawing::Plain) {
+    explicit TextureColourScope(RaceDrawing path) {
+        if (path != RaceDrawing::Plain) {
             Replace();
         }
     }
@@ -394,12 +394,12 @@ bool TileOutside(const ViewToScreen& view, std::int32_t x, std::int32_t y, const
 // area being drawn (the window reaches farther than any camera shows, so most of it is
 // left out; Plain draws them all).
 void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, const ViewToScreen& view,
-               const TScreenArea& area) {
+               const TScreenArea& area, RaceDrawing path) {
     // The window is centred on the view's origin corner, not on the car.
     const std::int32_t c0 = (cx - ViewCarX) / TileSize;
     const std::int32_t r0 = (cy - ViewCarY) / TileSize;
-    const auto opaque = [&race](const Sprite* sprite) {
-        if (sprite == nullptr || RaceDrawingPath == RaceDrawing::Plain) {
+    const auto opaque = [&race, path](const Sprite* sprite) {
+        if (sprite == nullptr || path == RaceDrawing::Plain) {
             return false;
         }
         const auto known = race.OpaqueTextures.find(sprite->Texture);
@@ -428,8 +428,7 @@ void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, const ViewTo
             }
             const std::int32_t x = TileSize * c + ViewCarX - cx;
             const std::int32_t y = TileSize * r + ViewCarY - cy;
-            if (RaceDrawingPath != RaceDrawing::Plain &&
-                TileOutside(view, x, y, image, road, area)) {
+            if (path != RaceDrawing::Plain && TileOutside(view, x, y, image, road, area)) {
                 continue;
             }
             allTileSized = allTileSized && TileSized(image) && TileSized(road);
@@ -437,7 +436,7 @@ void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, const ViewTo
         }
     }
     BlendSwitch blend;
-    if (allTileSized && RaceDrawingPath == RaceDrawing::Fast) {
+    if (allTileSized && path == RaceDrawing::Fast) {
         DrawTilesGrouped(window, count, blend);
     } else {
         DrawTilesInOrder(window, count, blend);
@@ -472,7 +471,7 @@ void DrawCarCircles(const TGameScreen& race, const TCar& car, std::int32_t x, st
 // change for each of the many cars far away along the route. The distance is taken from
 // the rounded position the car is drawn at, so the rounding cannot bring a car that is
 // left out onto the screen.
-void DrawTraffic(const TGameScreen& race, float reach) {
+void DrawTraffic(const TGameScreen& race, float reach, RaceDrawing path) {
     const TCar& player = *race.PlayerCar;
     for (std::int32_t i = 0; i < race.TrafficCount && i < MaxTraffic; ++i) {
         const TAutoCar* const car = race.TrafficCars[i].get();
@@ -486,7 +485,7 @@ void DrawTraffic(const TGameScreen& race, float reach) {
         const float margin =
             reach +
             std::hypot(static_cast<float>(image.Width), static_cast<float>(image.Height)) / 2.0f;
-        if (RaceDrawingPath != RaceDrawing::Plain &&
+        if (path != RaceDrawing::Plain &&
             std::hypot(static_cast<float>(dx), static_cast<float>(dy)) > margin) {
             continue;
         }
@@ -500,7 +499,7 @@ void DrawTraffic(const TGameScreen& race, float reach) {
         const std::int32_t y = dy + ViewCarY;
         TGame::DrawSpriteRotated(image, x, y, car->Angle);
         glColor3f(1.0f, 1.0f, 1.0f);
-        if (fading && RaceDrawingPath != RaceDrawing::Plain) {
+        if (fading && path != RaceDrawing::Plain) {
             TextureColourScope::Replace();
         }
         if (DebugOverlay) {
@@ -542,7 +541,7 @@ void DrawRouteOverlay(const TGameScreen& race) {
 
 // The world within one area of the screen: tiles outside it are left out, and the caller
 // clips the drawing to it.
-void DrawWorldIn(TGameScreen& race, const TScreenArea& area) {
+void DrawWorldIn(TGameScreen& race, const TScreenArea& area, RaceDrawing path) {
     const TCar& player = *race.PlayerCar;
     const auto cx = static_cast<std::int32_t>(Round(player.X));
     const auto cy = static_cast<std::int32_t>(Round(player.Y));
@@ -555,9 +554,9 @@ void DrawWorldIn(TGameScreen& race, const TScreenArea& area) {
     glRotatef(-race.CameraAngle, 0.0f, 0.0f, 1.0f);
     glTranslatef(-static_cast<float>(ViewCarX), -static_cast<float>(ViewCarY), 0.0f);
 
-    DrawTiles(race, cx, cy, ViewToScreen(camera, race.CameraAngle), area);
+    DrawTiles(race, cx, cy, ViewToScreen(camera, race.CameraAngle), area, path);
     DrawEffects(race, EffectSkidMark);
-    DrawTraffic(race, VisibleReach(camera));
+    DrawTraffic(race, VisibleReach(camera), path);
     TGame::DrawSpriteRotated(race.RaceCarSprite, ViewCarX, ViewCarY, player.Angle);
     if (DebugOverlay) {
         DrawCarCircles(race, player, ViewCarX, ViewCarY);
@@ -587,11 +586,10 @@ TScreenArea PanelCover(TGameScreen& race) {
 // over every pixel of anyway: across the screen above the body, then beside it, each part
 // clipped by the scissor. A tenth of the screen less for the rasterizer. The whole screen
 // in Plain, without a body, and in a frame already clipped.
-void DrawWorld(TGameScreen& race) {
-    const TScreenArea cover =
-        RaceDrawingPath == RaceDrawing::Fast ? PanelCover(race) : TScreenArea::None();
+void DrawWorld(TGameScreen& race, RaceDrawing path) {
+    const TScreenArea cover = path == RaceDrawing::Fast ? PanelCover(race) : TScreenArea::None();
     if (cover.IsEmpty() || glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
-        DrawWorldIn(race, TScreenArea::Whole());
+        DrawWorldIn(race, TScreenArea::Whole(), path);
         return;
     }
     const TScreenArea above{0, 0, ScreenWidth, cover.Top};
@@ -599,7 +597,7 @@ void DrawWorld(TGameScreen& race) {
     for (const TScreenArea& area : {above, beside}) {
         if (!area.IsEmpty()) {
             LimitDrawingTo(area);
-            DrawWorldIn(race, area);
+            DrawWorldIn(race, area, path);
         }
     }
     LimitDrawingTo(TScreenArea::Whole());
@@ -648,10 +646,9 @@ void DrawStateText(const TGameScreen& race) {
 // the texel back (the panel is sampled nearest, and its pixel centres lie a quarter texel
 // from any texel edge, so the parts take the very texels the whole sprite would). The
 // rest, the clear top and the bevelled left end, is blended as usual. Whole in Plain.
-void DrawPanel(TGameScreen& race) {
+void DrawPanel(TGameScreen& race, RaceDrawing path) {
     const Sprite& panel = race.PanelSprite;
-    const TScreenArea cover =
-        RaceDrawingPath == RaceDrawing::Fast ? PanelCover(race) : TScreenArea::None();
+    const TScreenArea cover = path == RaceDrawing::Fast ? PanelCover(race) : TScreenArea::None();
     // The first texel column and row wholly inside the cover.
     const auto firstInside = [](std::int32_t coverEdge, std::int32_t panelEdge) {
         return (coverEdge - panelEdge * hud::Scale + hud::Scale - 1) / hud::Scale;
@@ -671,7 +668,7 @@ void DrawPanel(TGameScreen& race) {
                             hud::PanelY + row);
 }
 
-void DrawHud(TGameScreen& race) {
+void DrawHud(TGameScreen& race, RaceDrawing path) {
     // HUD units are half screen pixels: 400 x 300.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -681,7 +678,7 @@ void DrawHud(TGameScreen& race) {
     glScalef(hud::Scale, hud::Scale, 1.0f);
 
     const TCar& player = *race.PlayerCar;
-    DrawPanel(race);
+    DrawPanel(race, path);
     TGame::DrawSpriteRotated(race.WheelSprite, hud::WheelX, hud::WheelY,
                              static_cast<float>(player.Steer));
     TGame::DrawSprite(race.DamageSprite, hud::DamageLabelX, hud::DamageLabelY);
@@ -694,12 +691,14 @@ void DrawHud(TGameScreen& race) {
 
 } // namespace
 
-RaceDrawing RaceDrawingPath = RaceDrawing::Fast;
-
 void TGameScreen::Draw() {
-    const TextureColourScope textures;
-    DrawWorld(*this);
-    DrawHud(*this);
+    DrawRace(RaceDrawing::Fast);
+}
+
+void TGameScreen::DrawRace(RaceDrawing path) {
+    const TextureColourScope textures(path);
+    DrawWorld(*this, path);
+    DrawHud(*this, path);
 }
 
 void TGameScreen::DrawDebugCircle(std::int32_t x, std::int32_t y, std::int32_t r) const {

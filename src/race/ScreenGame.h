@@ -21,9 +21,8 @@
 // Ungrouped is Fast but for the two steps that alone let the software renderer round a
 // few pixels differently: grouping the tile window by texture, and drawing the world in
 // two clipped parts around the instrument panel's opaque body. Tests and the benchmark
-// compare them.
+// compare them through DrawRace.
 enum class RaceDrawing : std::uint8_t { Fast, Ungrouped, Plain };
-extern RaceDrawing RaceDrawingPath;
 
 // The engine channel's looping chunk; defined with the race's life cycle (RaceScreen.cpp),
 // the one file of the race that plays sound itself.
@@ -59,6 +58,9 @@ class TGameScreen : public TScreen {
     void AnalyseRoute();
     void ComputeLanes();
     void TrimLaneCorners();
+
+    // The race's frame drawn the given way; Draw draws it Fast.
+    void DrawRace(RaceDrawing path);
 
     // Drawing helpers.
     void DrawDebugCircle(std::int32_t x, std::int32_t y, std::int32_t r) const;
