@@ -473,7 +473,7 @@ int RunStartupChild(double processStart) {
     {
         const ScreenOwner<TIntroScreen> intro(new TIntroScreen());
         TFirstFrameProbe probe(*intro, processStart);
-        if (game.RunGame(&probe) == 0 && probe.FirstFrameMs >= 0.0) {
+        if (game.RunGame(&probe) == RunOk && probe.FirstFrameMs >= 0.0) {
             std::printf("%.3f\n", probe.FirstFrameMs);
             result = 0;
         }

@@ -12,18 +12,19 @@
 
 namespace {
 
-// The start-up failures RunGame reports as result codes, as messages.
-const char* RunGameFailure(std::uint8_t result) {
+// The start-up failures RunGame reports, as messages; none for a game that ran.
+const char* RunGameFailure(TRunResult result) {
     switch (result) {
-    case 1:
+    case RunOk:
+        return nullptr;
+    case RunNoSdl:
         return "Could not initialise SDL";
-    case 2:
+    case RunNoOpenGl:
         return "Could not initialise OpenGL";
-    case 3:
+    case RunNoVideoMode:
         return "Video mode not available";
-    default:
-        return "Could not start the game";
     }
+    return "Could not start the game";
 }
 
 void CheckInstallation() {
@@ -45,7 +46,7 @@ class GameInstance {
 int RunProgram() {
     // Nothing else is set up before the installation check.
     CheckInstallation();
-    std::uint8_t result = 0;
+    TRunResult result = RunOk;
     {
         GameInstance game;
         // Declared after the game, so the screens go first: they may still reach Game.
@@ -54,8 +55,8 @@ int RunProgram() {
         // The menu belongs to its own unit, not to the intro; it too goes before the game.
         FreeMenuScreen();
     }
-    if (result != 0) {
-        throw EGameError(RunGameFailure(result));
+    if (const char* const failure = RunGameFailure(result)) {
+        throw EGameError(failure);
     }
     return 0;
 }

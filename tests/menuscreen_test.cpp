@@ -62,7 +62,7 @@ TEST_F(MenuLogicTest, TreeAndCaptionsShowTheOptionsInForce) {
     for (int track = 1; track <= 5; ++track) {
         const TMenu& item = *start.Item(track);
         EXPECT_EQ(item.Caption, "Track " + std::to_string(track));
-        EXPECT_EQ(item.Locked, 1);
+        EXPECT_EQ(item.Locked, MenuLocked);
         EXPECT_EQ(Captions(item), (std::vector<std::string>{"Continue", "Exit"}));
     }
     EXPECT_EQ(Captions(Top(2)), (std::vector<std::string>{"Full screen", "No sound", "Music"}));

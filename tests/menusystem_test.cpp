@@ -28,16 +28,16 @@ class TTestMenus : public TMenus {
   protected:
     void BuildTree() override {
         Root->Caption = "root";
-        TMenu* const one = Root->AddItem("One", 0);
-        one->AddItem("One.1", 0);
-        one->AddItem("One.2", 0)->AddItem("Jump", 0);
-        Root->AddItem("Locked", 1)->AddItem("Locked.1", 0);
-        TMenu* const full = Root->AddItem("Full", 0);
+        TMenu* const one = Root->AddItem("One", MenuUnlocked);
+        one->AddItem("One.1", MenuUnlocked);
+        one->AddItem("One.2", MenuUnlocked)->AddItem("Jump", MenuUnlocked);
+        Root->AddItem("Locked", MenuLocked)->AddItem("Locked.1", MenuUnlocked);
+        TMenu* const full = Root->AddItem("Full", MenuUnlocked);
         for (int i = 1; i <= MenuSlots; ++i) {
-            full->AddItem("Full." + std::to_string(i), 0);
+            full->AddItem("Full." + std::to_string(i), MenuUnlocked);
         }
-        Root->AddItem("Page", 0)->AddItem("", 0);
-        Root->AddItem("Leaf", 0);
+        Root->AddItem("Page", MenuUnlocked)->AddItem("", MenuUnlocked);
+        Root->AddItem("Leaf", MenuUnlocked);
     }
     void ItemChosen(TMenu* item) override {
         Chosen.push_back(item->Caption);
@@ -126,7 +126,7 @@ TEST(MenuSystem, NavigationIsFoundByIdentityNotCaption) {
     // Two siblings with the same caption: the cursor must still move from the second.
     TTestMenus menus;
     TMenu* const leaf = menus.Find("Leaf");
-    TMenu* const twin = menus.Root->AddItem("Leaf", 0);
+    TMenu* const twin = menus.Root->AddItem("Leaf", MenuUnlocked);
     ASSERT_NE(twin, nullptr);
     menus.Current = twin;
     EXPECT_TRUE(menus.SelectPrevious());
@@ -138,21 +138,21 @@ TEST(MenuSystem, NavigationIsFoundByIdentityNotCaption) {
 TEST(MenuSystem, AddItemFillsSlotsInOrderAndLinksNoEleventh) {
     TMenu parent(nullptr, "parent");
     for (int slot = 1; slot <= MenuSlots; ++slot) {
-        TMenu* const child = parent.AddItem("item", slot == 3 ? 1 : 0);
+        TMenu* const child = parent.AddItem("item", slot == 3 ? MenuLocked : MenuUnlocked);
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(child->Index, slot);
         EXPECT_EQ(child->Parent, &parent);
         EXPECT_EQ(parent.Item(slot), child);
     }
-    EXPECT_EQ(parent.Item(3)->Locked, 1);
+    EXPECT_EQ(parent.Item(3)->Locked, MenuLocked);
     std::vector<const TMenu*> before;
     for (int slot = 1; slot <= MenuSlots; ++slot) {
         before.push_back(parent.Item(slot));
     }
     // A builder that chains on the refused item follows no null and changes nothing.
-    TMenu* const eleventh = parent.AddItem("eleventh", 0);
+    TMenu* const eleventh = parent.AddItem("eleventh", MenuUnlocked);
     ASSERT_NE(eleventh, nullptr);
-    eleventh->AddItem("below the eleventh", 0)->AddItem("further below", 0);
+    eleventh->AddItem("below the eleventh", MenuUnlocked)->AddItem("further below", MenuUnlocked);
     EXPECT_EQ(eleventh->Index, 0);
     for (int slot = 1; slot <= MenuSlots; ++slot) {
         EXPECT_EQ(parent.Item(slot), before[slot - 1]);

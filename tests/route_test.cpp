@@ -26,9 +26,9 @@ TEST(RouteTest, RightAngledRightTurnMeetsAtTheInnerAndOuterCorners) {
     EXPECT_EQ(w[1].LeftEnd, (TPoint{1323, 1312}));
 
     TPoint p;
-    EXPECT_EQ(IntersectLines({672, 683, 1312, 683}, {1301, 672, 1301, 1312}, p), 2);
+    EXPECT_EQ(IntersectLines({672, 683, 1312, 683}, {1301, 672, 1301, 1312}, p), CrossingInside);
     EXPECT_EQ(p, (TPoint{1301, 683}));
-    EXPECT_EQ(IntersectLines({672, 661, 1312, 661}, {1323, 672, 1323, 1312}, p), 3);
+    EXPECT_EQ(IntersectLines({672, 661, 1312, 661}, {1323, 672, 1323, 1312}, p), CrossingOutside);
     EXPECT_EQ(p, (TPoint{1323, 661}));
 
     screen->TrimLaneCorners();
@@ -82,13 +82,13 @@ TEST(RouteTest, StraightRunsAndRepeatedWaypointsMoveNoLanePoint) {
                              {before[1].RightStart.X, before[1].RightStart.Y, before[1].RightEnd.X,
                               before[1].RightEnd.Y},
                              p),
-              0);
+              LinesParallel);
     EXPECT_EQ(IntersectLines({before[2].LeftStart.X, before[2].LeftStart.Y, before[2].LeftEnd.X,
                               before[2].LeftEnd.Y},
                              {before[3].LeftStart.X, before[3].LeftStart.Y, before[3].LeftEnd.X,
                               before[3].LeftEnd.Y},
                              p),
-              1);
+              SegmentNoLength);
     EXPECT_EQ(p, (TPoint{-1, -1}));
     EXPECT_EQ(before[2].Heading, 0);
 
@@ -126,12 +126,12 @@ TEST(RouteTest, LineGeometry) {
     EXPECT_FALSE(PointInBox({5, -1}, {10, 5, 0, 0}));
 
     TPoint p;
-    // A crossing beyond both ends: code 3 with the point written.
-    EXPECT_EQ(IntersectLines({0, 0, 10, 10}, {100, 0, 90, 10}, p), 3);
+    // A crossing beyond both ends, with the point written.
+    EXPECT_EQ(IntersectLines({0, 0, 10, 10}, {100, 0, 90, 10}, p), CrossingOutside);
     EXPECT_EQ(p, (TPoint{50, 50}));
-    // A crossing far outside the 32-bit range on either side: code 4.
-    EXPECT_EQ(IntersectLines({0, 0, 1000000, 1}, {0, 10, 1000001, 11}, p), 4);
-    EXPECT_EQ(IntersectLines({0, 0, -1000000, 1}, {0, 10, -1000001, 11}, p), 4);
+    // A crossing far outside the 32-bit range on either side.
+    EXPECT_EQ(IntersectLines({0, 0, 1000000, 1}, {0, 10, 1000001, 11}, p), CrossingTooFar);
+    EXPECT_EQ(IntersectLines({0, 0, -1000000, 1}, {0, 10, -1000001, 11}, p), CrossingTooFar);
 }
 
 } // namespace

@@ -574,7 +574,7 @@ TEST_F(RunGameTest, StartsTheWindowAndAudioRunsTheFirstScreenAndSavesSettings) {
         EXPECT_EQ(Mix_AllocateChannels(-1), 8);
         Game->Quit();
     };
-    EXPECT_EQ(TheGame.RunGame(&first), 0);
+    EXPECT_EQ(TheGame.RunGame(&first), RunOk);
     EXPECT_EQ(Calls, (Log{"A.Load", "A.Enter", "A.FrameUpdate", "A.Draw"}));
     EXPECT_NE(textureInLoad, 0u) << "the loading image was not drawn before Load";
     EXPECT_EQ(colourInLoad, (std::array<float, 4>{1, 1, 1, 1}));
@@ -595,7 +595,7 @@ TEST_F(RunGameTest, WithoutAnAudioDeviceTheGameRunsSilentAndRecordsIt) {
         EXPECT_FALSE(TheGame.MusicOn);
         Game->Quit();
     };
-    EXPECT_EQ(TheGame.RunGame(&first), 0);
+    EXPECT_EQ(TheGame.RunGame(&first), RunOk);
     const std::string written = "fullscreen=0\r\nsound=0\r\nmusic=0\r\n";
     EXPECT_EQ(ReadFileBytes("settings.cfg"),
               std::vector<std::uint8_t>(written.begin(), written.end()));
@@ -629,7 +629,7 @@ TEST_F(RunGameTest, APlayersOwnRendererThreadCountWins) {
             seen = value != nullptr ? value : "(unset)";
             Game->Quit();
         };
-        EXPECT_EQ(game.RunGame(&first), 0);
+        EXPECT_EQ(game.RunGame(&first), RunOk);
         if (c.PlayerValue != nullptr) {
             EXPECT_EQ(seen, c.PlayerValue);
         } else {
@@ -652,13 +652,13 @@ TEST_F(RunGameTest, AFailedVideoModeStillHidesTheCursorAndSetsTheCaption) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     WindowCalls.clear();
     Recorder first{"A", Calls};
-    const int result = TheGame.RunGame(&first);
+    const TRunResult result = TheGame.RunGame(&first);
     if (video != nullptr) {
         setenv("SDL_VIDEODRIVER", savedVideo.c_str(), 1);
     } else {
         unsetenv("SDL_VIDEODRIVER");
     }
-    EXPECT_EQ(result, 3);
+    EXPECT_EQ(result, RunNoVideoMode);
     EXPECT_EQ(TheGame.VideoSurface, nullptr);
     EXPECT_EQ(WindowCalls, (std::vector<std::string>{"ShowCursor 0", "SetCaption Woolrun (null)"}));
     EXPECT_TRUE(Calls.empty()) << "no screen is shown without a window";
@@ -671,8 +671,8 @@ TEST_F(RunGameTest, AnErrorAtStartUpLeavesAtOnceWithoutSavingSettings) {
     Recorder first{"A", Calls};
     first.OnLoad = [] { throw EGameError("Cannot open file \"x\". gone"); };
     try {
-        const int result = TheGame.RunGame(&first);
-        ADD_FAILURE() << "the error was caught; result " << result;
+        const TRunResult result = TheGame.RunGame(&first);
+        ADD_FAILURE() << "the error was caught; result " << int(result);
     } catch (const EGameError&) {
     }
     EXPECT_FALSE(std::filesystem::exists("settings.cfg"));

@@ -94,8 +94,9 @@ TEST_F(StoryTest, HandsOverOnTick4621NotBefore) {
 
 TEST_F(StoryTest, AnyGameKeyHandsOverAtOnceToTheOneMenu) {
     TMenuScreen* menu = nullptr;
-    for (GameKey key = 0; key < GameKeyCount; ++key) {
-        SCOPED_TRACE(static_cast<int>(key));
+    for (int index = 0; index < GameKeyCount; ++index) {
+        const auto key = static_cast<GameKey>(index);
+        SCOPED_TRACE(index);
         {
             TStoryScreen story;
             Game->SetScreen(&story);

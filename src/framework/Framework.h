@@ -24,16 +24,17 @@ class EGameError : public std::runtime_error {
 };
 
 // The nine game keys, by index. All keyboard input reaches a screen through them.
-using GameKey = std::uint8_t;
-constexpr GameKey KeyUp = 0;
-constexpr GameKey KeyDown = 1;
-constexpr GameKey KeyLeft = 2;
-constexpr GameKey KeyRight = 3;
-constexpr GameKey KeyA = 4;
-constexpr GameKey KeyZ = 5;
-constexpr GameKey KeySpace = 6;
-constexpr GameKey KeyReturn = 7;
-constexpr GameKey KeyEscape = 8;
+enum GameKey : std::uint8_t {
+    KeyUp = 0,
+    KeyDown = 1,
+    KeyLeft = 2,
+    KeyRight = 3,
+    KeyA = 4,
+    KeyZ = 5,
+    KeySpace = 6,
+    KeyReturn = 7,
+    KeyEscape = 8,
+};
 constexpr int GameKeyCount = 9;
 
 // Bit i set while GameKey i is held down; bits 9 to 15 are always clear.
@@ -146,6 +147,14 @@ class AssetOwner {
     std::vector<Mix_Chunk*> Chunks;
 };
 
+// How RunGame's start-up went, as the byte it returns.
+enum TRunResult : std::uint8_t {
+    RunOk = 0,
+    RunNoSdl = 1,       // SDL failed to start
+    RunNoOpenGl = 2,    // never given: GL and GLU are linked, not loaded at run time
+    RunNoVideoMode = 3, // the video mode is not available
+};
+
 class TGame {
   public:
     TGame();
@@ -168,9 +177,8 @@ class TGame {
     // The part of the screen the last DrawFrame cleared and drew.
     TScreenArea LastFrameArea;
 
-    // Whole start-up, main loop and shutdown. 0 success, 1 SDL failed, 2 OpenGL failed,
-    // 3 video mode not available.
-    std::uint8_t RunGame(TScreen* firstScreen);
+    // Whole start-up, main loop and shutdown.
+    TRunResult RunGame(TScreen* firstScreen);
     void SetScreen(TScreen* screen);
     void MainLoop();
     void Quit() { QuitRequested = true; }

@@ -24,13 +24,6 @@ constexpr int ScreenBpp = 16;
 
 static_assert(audio::MixerFormat == AUDIO_S8, "the mixer's samples are signed 8-bit");
 
-enum RunResult : std::uint8_t {
-    RunOk = 0,
-    RunNoSdl = 1,
-    RunNoOpenGl = 2, // never given: GL and GLU are linked, not loaded at run time
-    RunNoVideoMode = 3,
-};
-
 // The window must be 800 x 600. We ask for 16 bits per pixel, but an OpenGL window gets
 // the desktop's depth, and a 24-bit desktop gives 32 bits per pixel: any of 16, 24 and
 // 32 will do, since nothing reads the window's pixels directly.
@@ -80,8 +73,8 @@ TGame::~TGame() {
     ReleaseSprite(LoadingImage);
 }
 
-std::uint8_t TGame::RunGame(TScreen* firstScreen) {
-    std::uint8_t result = RunOk;
+TRunResult TGame::RunGame(TScreen* firstScreen) {
+    TRunResult result = RunOk;
     LimitHeapRetention();
     // Before SDL_Init, which then keeps its own hands off these signals.
     SystemEvents::InstallQuitSignals();

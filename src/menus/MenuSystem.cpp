@@ -3,7 +3,7 @@
 
 TMenu::TMenu(TMenu* parent, const std::string& caption) : Caption(caption), Parent(parent) {}
 
-TMenu* TMenu::AddItem(const std::string& caption, std::uint8_t locked) {
+TMenu* TMenu::AddItem(const std::string& caption, TMenuLock locked) {
     for (std::int32_t slot = 1; slot <= MenuSlots; ++slot) {
         std::unique_ptr<TMenu>& entry = Items[slot - 1];
         if (!entry) {
@@ -87,7 +87,7 @@ bool TMenus::Back() {
         return false;
     }
     TMenu* const parent = Current->Parent;
-    if (parent == nullptr || parent == Root.get() || parent->Locked != 0) {
+    if (parent == nullptr || parent == Root.get() || parent->Locked != MenuUnlocked) {
         return false;
     }
     Current = parent;

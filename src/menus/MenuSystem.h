@@ -10,6 +10,12 @@
 
 constexpr int MenuSlots = 10;
 
+// Whether Back may leave an item's submenu, as the item's byte.
+enum TMenuLock : std::uint8_t {
+    MenuUnlocked = 0,
+    MenuLocked = 1, // Back refuses to leave the item's submenu
+};
+
 class TMenu {
   public:
     TMenu(TMenu* parent, const std::string& caption);
@@ -18,12 +24,12 @@ class TMenu {
     std::int32_t Index = 0; // slot 1 to 10 in the parent's Items; 0 for the root
     TMenu* Parent = nullptr;
     std::array<std::unique_ptr<TMenu>, MenuSlots> Items; // slot k is Items[k - 1]
-    std::uint8_t Locked = 0;
+    TMenuLock Locked = MenuUnlocked;
 
     // The new child in the lowest empty slot. When all ten are taken the child is made but
     // linked nowhere (Index 0), so that a builder chaining on the result, as in
     // AddItem(...)->AddItem(...), never follows a null item and changes nothing.
-    TMenu* AddItem(const std::string& caption, std::uint8_t locked);
+    TMenu* AddItem(const std::string& caption, TMenuLock locked);
     TMenu* Item(std::int32_t slot) const; // 1-based; nullptr when empty or out of range
 
   private:

@@ -120,20 +120,20 @@ TGameMenus::TGameMenus() {
 
 void TGameMenus::BuildTree() {
     Root->Caption = "Menu";
-    TMenu* const start = Root->AddItem("Start", 0);
+    TMenu* const start = Root->AddItem("Start", MenuUnlocked);
     for (int track = 1; track <= MenuTrackCount; ++track) {
         // Locked: escape cannot leave a paused race, only "Continue" or "Exit" can.
-        TMenu* const item = start->AddItem(TrackCaption(track), 1);
-        item->AddItem("Continue", 0);
-        item->AddItem("Exit", 0);
+        TMenu* const item = start->AddItem(TrackCaption(track), MenuLocked);
+        item->AddItem("Continue", MenuUnlocked);
+        item->AddItem("Exit", MenuUnlocked);
     }
-    TMenu* const options = Root->AddItem("Options", 0);
-    options->AddItem(Game->Fullscreen ? "Full screen" : "Window", 0);
-    options->AddItem(Game->SoundOn ? "Sound" : "No sound", 0);
-    options->AddItem(Game->MusicOn ? "Music" : "No music", 0);
-    Root->AddItem("Help", 0)->AddItem("", 0);
-    Root->AddItem("Credits", 0)->AddItem("", 0);
-    Root->AddItem("Exit", 0);
+    TMenu* const options = Root->AddItem("Options", MenuUnlocked);
+    options->AddItem(Game->Fullscreen ? "Full screen" : "Window", MenuUnlocked);
+    options->AddItem(Game->SoundOn ? "Sound" : "No sound", MenuUnlocked);
+    options->AddItem(Game->MusicOn ? "Music" : "No music", MenuUnlocked);
+    Root->AddItem("Help", MenuUnlocked)->AddItem("", MenuUnlocked);
+    Root->AddItem("Credits", MenuUnlocked)->AddItem("", MenuUnlocked);
+    Root->AddItem("Exit", MenuUnlocked);
 }
 
 void TGameMenus::ItemChosen(TMenu* item) {

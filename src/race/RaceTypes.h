@@ -80,6 +80,14 @@ struct TEffect {
 double LineSlope(const TSegment& segment);
 bool IsProperSegment(const TSegment& segment);
 bool PointInBox(const TPoint& point, const TSegment& segment);
-// 0 parallel, 1 a segment has no length, 2 crossing inside both boxes, 3 outside,
-// 4 crossing beyond the 32-bit range. P is written for codes 2 to 4.
-std::uint8_t IntersectLines(const TSegment& s1, const TSegment& s2, TPoint& p);
+// Where the lines through two segments cross, as IntersectLines finds it.
+enum TIntersection : std::uint8_t {
+    LinesParallel = 0,   // the lines do not cross
+    SegmentNoLength = 1, // a segment is a single point
+    CrossingInside = 2,  // they cross inside the boxes of both segments
+    CrossingOutside = 3, // they cross outside a segment's box
+    CrossingTooFar = 4,  // they cross beyond the 32-bit range
+};
+// P is written for a crossing: CrossingInside, CrossingOutside and CrossingTooFar (the
+// nearest point within range).
+TIntersection IntersectLines(const TSegment& s1, const TSegment& s2, TPoint& p);

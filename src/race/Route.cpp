@@ -65,10 +65,11 @@ std::int32_t ClampToInt32(double value) {
 // Moves the end of lane (start1, end1) and the start of the next lane to their crossing.
 void JoinLanes(const TPoint& start1, TPoint& end1, TPoint& start2, const TPoint& end2) {
     TPoint crossing;
-    const std::uint8_t code = IntersectLines({start1.X, start1.Y, end1.X, end1.Y},
-                                             {start2.X, start2.Y, end2.X, end2.Y}, crossing);
-    // Code 3 counts too: at an outer corner the lanes are lengthened until they meet.
-    if (code == 2 || code == 3) {
+    const TIntersection found = IntersectLines({start1.X, start1.Y, end1.X, end1.Y},
+                                               {start2.X, start2.Y, end2.X, end2.Y}, crossing);
+    // A crossing outside counts too: at an outer corner the lanes are lengthened until
+    // they meet.
+    if (found == CrossingInside || found == CrossingOutside) {
         end1 = crossing;
         start2 = crossing;
     }
@@ -127,14 +128,14 @@ bool PointInBox(const TPoint& point, const TSegment& segment) {
            Min(segment.Y1, segment.Y2) <= point.Y && point.Y <= Max(segment.Y1, segment.Y2);
 }
 
-std::uint8_t IntersectLines(const TSegment& s1, const TSegment& s2, TPoint& p) {
+TIntersection IntersectLines(const TSegment& s1, const TSegment& s2, TPoint& p) {
     if (!IsProperSegment(s1) || !IsProperSegment(s2)) {
-        return 1;
+        return SegmentNoLength;
     }
     const double m1 = LineSlope(s1);
     const double m2 = LineSlope(s2);
     if (m1 == m2) {
-        return 0;
+        return LinesParallel;
     }
     const double b1 = s1.Y1 - m1 * s1.X1;
     const double b2 = s2.Y1 - m2 * s2.X1;
@@ -146,8 +147,8 @@ std::uint8_t IntersectLines(const TSegment& s1, const TSegment& s2, TPoint& p) {
     // nearest representable point is written so that p is never left half set.
     if (!RoundToInt32(x, rx) || !RoundToInt32(y, ry)) {
         p = {ClampToInt32(x), ClampToInt32(y)};
-        return 4;
+        return CrossingTooFar;
     }
     p = {static_cast<std::int32_t>(rx), static_cast<std::int32_t>(ry)};
-    return PointInBox(p, s1) && PointInBox(p, s2) ? 2 : 3;
+    return PointInBox(p, s1) && PointInBox(p, s2) ? CrossingInside : CrossingOutside;
 }
