@@ -10,6 +10,7 @@
 #include "FloorFill.h"
 #include "autopilot/Autopilot.h"
 #include "common/DataKeys.h"
+#include "common/DataSet.h"
 #include "framework/FrameControl.h"
 #include "framework/Framework.h"
 #include "menus/ScreenMenu.h"
@@ -113,7 +114,7 @@ void AddFigure(const char* name, double value, const char* unit) {
 
 // ---- the race --------------------------------------------------------------------------------
 
-constexpr std::uint8_t TrackCount = 5;
+constexpr int TrackCount = DataSet::TrackCount;
 constexpr std::uint32_t TickMs = 16;
 
 std::uint32_t FakeNow = 0;
@@ -141,14 +142,12 @@ void DriveTicks(TGameScreen& race, TAutopilot& pilot, int ticks) {
 std::uint8_t BusiestTrack() {
     std::uint8_t busiest = 1;
     std::int32_t most = -1;
-    for (std::uint8_t track = 1; track <= TrackCount; ++track) {
+    for (int track = 1; track <= TrackCount; ++track) {
         TGameScreen probe;
-        char file[32];
-        std::snprintf(file, sizeof file, "maps/%d.map", track);
-        probe.LoadTrack(file);
+        probe.LoadTrack(DataSet::TrackFile(track));
         if (probe.TrafficCount > most) {
             most = probe.TrafficCount;
-            busiest = track;
+            busiest = static_cast<std::uint8_t>(track);
         }
     }
     return busiest;
@@ -203,50 +202,43 @@ void MeasureMemoryGrowth(const Options& options) {
 
 // The files Load reads, by kind, to show how its time splits. They follow the order of
 // TGameScreen::Load; the whole Load is timed on its own as well.
-struct SheetFile {
-    const char* Name;
-    int Columns;
-    int Rows;
-};
-const SheetFile Sheets[] = {{"sprites/grass_on_water.dat", 4, 4},
-                            {"sprites/hills_on_grass.dat", 4, 4},
-                            {"sprites/rocks_on_hills.dat", 4, 4},
-                            {"sprites/roads.dat", 6, 4}};
-const char* const SpriteFiles[] = {"sprites/trees_on_grass.dat",
-                                   "sprites/trees_on_hills.dat",
-                                   "sprites/rocks.dat",
-                                   "sprites/sheep.dat",
-                                   "sprites/house.dat",
-                                   "sprites/race_car.dat",
-                                   "sprites/wheel.dat",
-                                   "sprites/dashboard.dat",
-                                   "sprites/damage.dat",
-                                   "sprites/roads_mask.dat",
-                                   "sprites/grass_on_water_mask.dat",
-                                   "sprites/hills_on_grass_mask.dat",
-                                   "sprites/trees_on_grass_mask.dat",
-                                   "sprites/rocks_mask.dat",
-                                   "sprites/house_mask.dat",
-                                   "sprites/pims_car.dat",
-                                   "sprites/blue_car.dat",
-                                   "sprites/grey_car.dat",
-                                   "sprites/van.dat",
-                                   "sprites/red_car.dat",
-                                   "sprites/font.dat"};
-const char* const SoundFiles[] = {"music/Tuftytrot.dat", "sounds/engine.dat", "sounds/crash.dat",
-                                  "sounds/skid.dat", "sounds/horn.dat"};
+const DataSet::TDataFile Sheets[] = {DataSet::GrassOnWater, DataSet::HillsOnGrass,
+                                     DataSet::RocksOnHills, DataSet::Roads};
+const DataSet::TDataFile SpriteFiles[] = {DataSet::TreesOnGrass,
+                                          DataSet::TreesOnHills,
+                                          DataSet::Rocks,
+                                          DataSet::Sheep,
+                                          DataSet::House,
+                                          DataSet::RaceCar,
+                                          DataSet::Wheel,
+                                          DataSet::Dashboard,
+                                          DataSet::Damage,
+                                          DataSet::RoadsMask,
+                                          DataSet::GrassOnWaterMask,
+                                          DataSet::HillsOnGrassMask,
+                                          DataSet::TreesOnGrassMask,
+                                          DataSet::RocksMask,
+                                          DataSet::HouseMask,
+                                          DataSet::TrafficCars[0],
+                                          DataSet::TrafficCars[1],
+                                          DataSet::TrafficCars[2],
+                                          DataSet::TrafficCars[3],
+                                          DataSet::TrafficCars[4],
+                                          DataSet::Font};
+const DataSet::TDataFile SoundFiles[] = {DataSet::Music, DataSet::Engine, DataSet::Crash,
+                                         DataSet::Skid, DataSet::Horn};
 
 double TimeImages() {
     AssetOwner owner;
     const double start = NowMs();
-    for (const SheetFile& sheet : Sheets) {
+    for (const DataSet::TDataFile& sheet : Sheets) {
         SpriteSheet cells{};
-        TGame::LoadSpriteSheet(sheet.Name, sheet.Columns, sheet.Rows, cells);
+        TGame::LoadSpriteSheet(sheet.Name, sheet.Grid.Columns, sheet.Grid.Rows, cells);
         owner.Keep(cells);
     }
-    for (const char* file : SpriteFiles) {
+    for (const DataSet::TDataFile& file : SpriteFiles) {
         Sprite sprite;
-        TGame::LoadSprite(file, false, sprite);
+        TGame::LoadSprite(file.Name, false, sprite);
         owner.Keep(sprite);
     }
     glFinish();
@@ -256,9 +248,9 @@ double TimeImages() {
 double TimeSounds() {
     AssetOwner owner;
     const double start = NowMs();
-    for (const char* file : SoundFiles) {
+    for (const DataSet::TDataFile& file : SoundFiles) {
         SoundSample sample;
-        TGame::LoadSound(file, 0, sample);
+        TGame::LoadSound(file.Name, 0, sample);
         owner.Keep(sample);
     }
     return NowMs() - start;
@@ -266,8 +258,7 @@ double TimeSounds() {
 
 double TimeTrack(std::uint8_t track) {
     TGameScreen race;
-    char file[32];
-    std::snprintf(file, sizeof file, "maps/%d.map", track);
+    const std::string file = DataSet::TrackFile(track);
     const double start = NowMs();
     race.LoadTrack(file);
     return NowMs() - start;
@@ -397,8 +388,8 @@ void MeasureFramesAgainstFill(TestWindow& window, const Options& options) {
         return ProcessCpuMs() - start;
     };
     double worst = 0.0;
-    for (std::uint8_t track = 1; track <= TrackCount; ++track) {
-        TGameScreen& race = LoadRace(track);
+    for (int track = 1; track <= TrackCount; ++track) {
+        TGameScreen& race = LoadRace(static_cast<std::uint8_t>(track));
         SetGameClock(FakeClock);
         TAutopilot pilot(race);
         DriveTicks(race, pilot, 300);
@@ -464,7 +455,7 @@ class TFirstFrameProbe : public TScreen {
 // The child: the program entry's steps up to the intro's first frame. Prints the time
 // from the parent's fork to that frame.
 int RunStartupChild(double processStart) {
-    if (DataFileChecksum("sprites/copyright.dat") != DataKeys::Expected) {
+    if (DataFileChecksum(DataSet::Copyright.Name) != DataKeys::Expected) {
         return 1;
     }
     TGame game;
@@ -552,7 +543,7 @@ int main(int argc, char** argv) {
             againstFill = true;
         }
     }
-    if (!fs::exists("sprites/copyright.dat")) {
+    if (!fs::exists(DataSet::Copyright.Name)) {
         std::fprintf(stderr, "woolrun-bench: run it in the game's data directory\n");
         return 2;
     }

@@ -1,8 +1,10 @@
-// Writes the fuzzers' starting corpora: unscrambled copies of the generated data files,
-// plus small images in the BMP layouts the data does not use and a few settings files.
+// Writes the fuzzers' starting corpora: unscrambled copies of the data set's files (as
+// common/DataSet.h lists them) from a generated data directory, plus small images in the
+// BMP layouts the data does not use and a few settings files.
 // Usage: woolrun-fuzz-seeds <data dir> <corpus root>; makes image/, sound/, track/ and
 // settings/ under the root.
 #include "common/DataKeys.h"
+#include "common/DataSet.h"
 #include "common/TrackFormat.h"
 #include "support/ByteWriters.h"
 
@@ -108,8 +110,8 @@ void WriteUnscrambled(const fs::path& from, const fs::path& to) {
     Write(to, bytes);
 }
 
-std::string SeedName(const fs::path& dataDir, const fs::path& file) {
-    std::string name = fs::relative(file, dataDir).string();
+// A data file's name as a flat file name: maps/1.map is maps_1.map.
+std::string SeedName(std::string name) {
     for (char& c : name) {
         if (c == '/') {
             c = '_';
@@ -132,22 +134,29 @@ int main(int argc, char** argv) {
     }
 
     int count = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(data)) {
-        const fs::path& path = entry.path();
-        if (!entry.is_regular_file() || entry.file_size() > MaxSeedBytes) {
+    for (const DataSet::TListedFile& file : DataSet::AllFiles()) {
+        const fs::path path = data / file.Name;
+        if (!fs::is_regular_file(path) || fs::file_size(path) > MaxSeedBytes) {
             continue;
         }
-        const std::string dir = path.parent_path().filename().string();
-        if (path.extension() == ".map") {
+        switch (file.Kind) {
+        case DataSet::TFileKind::Track: {
             const Bytes track = Read(path);
-            Write(root / "track" / SeedName(data, path), track);
-            Write(root / "track" / ("long-" + SeedName(data, path)), WithLongRoute(track));
+            Write(root / "track" / SeedName(file.Name), track);
+            Write(root / "track" / ("long-" + SeedName(file.Name)), WithLongRoute(track));
             ++count;
-        } else if (path.extension() == ".dat") {
-            const bool sound = dir == "sounds" || dir == "music";
-            WriteUnscrambled(path, root / (sound ? "sound" : "image") / SeedName(data, path));
-        } else {
-            continue;
+            break;
+        }
+        case DataSet::TFileKind::Sound:
+        case DataSet::TFileKind::Tune:
+            WriteUnscrambled(path, root / "sound" / SeedName(file.Name));
+            break;
+        case DataSet::TFileKind::Image:
+        case DataSet::TFileKind::Sheet:
+        case DataSet::TFileKind::Mask:
+        case DataSet::TFileKind::Preview:
+            WriteUnscrambled(path, root / "image" / SeedName(file.Name));
+            break;
         }
         ++count;
     }

@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "common/AssetCheck.h"
+#include "common/AudioLayout.h"
 #include "framework/Framework.h"
 #include "race/ScreenGame.h"
 
@@ -19,25 +20,24 @@ namespace {
 
 const char* const SoundFile = "sounds/fuzz.dat";
 
-// The mixer as the game opens it: 22050 Hz, signed 8-bit, stereo.
-constexpr int MixFrequency = 22050;
-constexpr int MixChunkSize = 4096;
-constexpr int EngineChannel = 1;
+constexpr int EngineChannel = audio::EngineChannel;
 
 void CheckEngineWindows(Mix_Chunk* chunk) {
     auto race = std::make_unique<TGameScreen>();
     race->EngineSound.Channel = EngineChannel;
     race->EngineSound.Chunk = chunk;
     race->InitEngineLoop();
-    const std::int32_t levels[] = {std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, 313, 5000,
-                                   std::numeric_limits<std::int32_t>::max()};
+    const std::int32_t levels[] = {
+        std::numeric_limits<std::int32_t>::min(), -1, 0, 1, 2, audio::GovernorLevel, 5000,
+        std::numeric_limits<std::int32_t>::max()};
     for (const std::int32_t level : levels) {
         race->SetEngineWindow(level);
         const Mix_Chunk& loop = race->EngineLoopChunk();
         Require(loop.abuf >= chunk->abuf && loop.abuf <= chunk->abuf + chunk->alen &&
                     loop.alen <= chunk->alen - static_cast<Uint32>(loop.abuf - chunk->abuf),
                 "engine window outside the engine sample");
-        Require(loop.alen <= 2000, "engine window longer than 2000 bytes");
+        Require(loop.alen <= static_cast<Uint32>(audio::EngineWindowBytes),
+                "engine window longer than its most");
     }
     // The chunk belongs to the caller, not to the race.
     race->EngineSound.Chunk = nullptr;
@@ -48,7 +48,8 @@ void CheckEngineWindows(Mix_Chunk* chunk) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(MixFrequency, AUDIO_S8, 2, MixChunkSize) != 0) {
+        Mix_OpenAudio(audio::MixerRate, audio::MixerFormat, audio::MixerOutputChannels,
+                      audio::MixerChunkFrames) != 0) {
         std::fprintf(stderr, "no dummy audio: %s\n", SDL_GetError());
         std::abort();
     }
@@ -62,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TGame::LoadSound(SoundFile, EngineChannel, sample);
     Require(sample.Chunk == nullptr || WavLooksSafe(data, size), "a refused sound made a chunk");
     if (sample.Chunk != nullptr) {
-        // Signed 8-bit stereo: whole frames of two bytes.
-        Require(sample.Chunk->alen % 2 == 0, "chunk holds a part frame");
+        // The mixer's format: whole frames.
+        Require(sample.Chunk->alen % audio::MixerBytesPerFrame == 0, "chunk holds a part frame");
         CheckEngineWindows(sample.Chunk);
     }
     TGame::ReleaseSound(sample);

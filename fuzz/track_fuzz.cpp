@@ -10,6 +10,7 @@
 // keys, one byte per tick.
 #include "FuzzSupport.h"
 
+#include "common/DataSet.h"
 #include "common/TrackFormat.h"
 #include "framework/FrameControl.h"
 #include "framework/GameMath.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-const char* const TrackFile = "maps/1.map";
+const std::string TrackFile = DataSet::TrackFile(1);
 constexpr int Ticks = 300;
 constexpr std::uint32_t TickMs = 16;
 

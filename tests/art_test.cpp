@@ -7,6 +7,8 @@
 #include "TileLayout.h"
 #include "art/Art.h"
 #include "common/DataKeys.h"
+#include "common/DataSet.h"
+#include "common/TrackFormat.h"
 #include "framework/Framework.h"
 #include "support/TestSupport.h"
 
@@ -69,54 +71,53 @@ Picture LoadPicture(const std::string& name) {
     return picture;
 }
 
-struct ImageSize {
-    const char* Name;
-    int Width;
-    int Height;
+// What the drawing code relies on beyond the sheets' grids, which the data set gives:
+// whole-tile scenery, the font's 10 x 5 grid of 12 x 14 cells, the panel reaching the
+// damage bar, and power-of-two sizes for the rest.
+const std::map<std::string, std::pair<int, int>> DrawnSizes = {
+    {DataSet::Loading.Name, {256, 64}},
+    {DataSet::TreesOnGrass.Name, {64, 64}},
+    {DataSet::TreesOnHills.Name, {64, 64}},
+    {DataSet::Rocks.Name, {64, 64}},
+    {DataSet::Sheep.Name, {64, 64}},
+    {DataSet::House.Name, {64, 64}},
+    {DataSet::TreesOnGrassMask.Name, {64, 64}},
+    {DataSet::RocksMask.Name, {64, 64}},
+    {DataSet::HouseMask.Name, {64, 64}},
+    {DataSet::RaceCar.Name, {32, 32}},
+    {DataSet::TrafficCars[0].Name, {32, 32}},
+    {DataSet::TrafficCars[1].Name, {32, 32}},
+    {DataSet::TrafficCars[2].Name, {32, 32}},
+    {DataSet::TrafficCars[3].Name, {32, 32}},
+    {DataSet::TrafficCars[4].Name, {32, 32}},
+    {DataSet::Wheel.Name, {64, 64}},
+    {DataSet::Dashboard.Name, {512, 64}},
+    {DataSet::Damage.Name, {64, 16}},
+    {DataSet::Font.Name, {128, 80}},
+    {DataSet::Logo.Name, {256, 128}},
+    {DataSet::Title.Name, {128, 64}},
+    {DataSet::Characters.Name, {128, 128}},
+    {DataSet::Story.Name, {256, 16}},
+    {DataSet::Copyright.Name, {256, 16}},
+    {DataSet::MenuSelector.Name, {256, 32}},
 };
 
-// What the drawing code relies on: sheets of 64-pixel cells, whole-tile scenery, the font's
-// 10 x 5 grid of 12 x 14 cells, the panel reaching the damage bar, and power-of-two sizes
-// for the rest.
-const ImageSize ImageSizes[] = {
-    {"loading.dat", 256, 64},
-    {"sprites/grass_on_water.dat", 256, 256},
-    {"sprites/hills_on_grass.dat", 256, 256},
-    {"sprites/rocks_on_hills.dat", 256, 256},
-    {"sprites/grass_on_water_mask.dat", 256, 256},
-    {"sprites/hills_on_grass_mask.dat", 256, 256},
-    {"sprites/trees_on_grass.dat", 64, 64},
-    {"sprites/trees_on_hills.dat", 64, 64},
-    {"sprites/rocks.dat", 64, 64},
-    {"sprites/sheep.dat", 64, 64},
-    {"sprites/house.dat", 64, 64},
-    {"sprites/trees_on_grass_mask.dat", 64, 64},
-    {"sprites/rocks_mask.dat", 64, 64},
-    {"sprites/house_mask.dat", 64, 64},
-    {"sprites/race_car.dat", 32, 32},
-    {"sprites/pims_car.dat", 32, 32},
-    {"sprites/blue_car.dat", 32, 32},
-    {"sprites/grey_car.dat", 32, 32},
-    {"sprites/van.dat", 32, 32},
-    {"sprites/red_car.dat", 32, 32},
-    {"sprites/wheel.dat", 64, 64},
-    {"sprites/dashboard.dat", 512, 64},
-    {"sprites/damage.dat", 64, 16},
-    {"sprites/font.dat", 128, 80},
-    {"sprites/logo.dat", 256, 128},
-    {"sprites/title.dat", 128, 64},
-    {"sprites/characters.dat", 128, 128},
-    {"sprites/story.dat", 256, 16},
-    {"sprites/copyright.dat", 256, 16},
-    {"sprites/menu_selector.dat", 256, 32},
-};
-
+// Every picture of the data set but the tracks' previews (see tracks_test).
 TEST(Art, EveryImageDecodesAtTheSizeItIsDrawnAt) {
-    for (const ImageSize& expected : ImageSizes) {
-        SCOPED_TRACE(expected.Name);
-        const Picture picture = LoadPicture(expected.Name);
-        EXPECT_EQ(picture.Width, expected.Width);
-        EXPECT_EQ(picture.Height, expected.Height);
+    for (const DataSet::TDataFile& file : DataSet::FixedFiles) {
+        if (file.Kind == DataSet::TFileKind::Sound || file.Kind == DataSet::TFileKind::Tune) {
+            continue;
+        }
+        SCOPED_TRACE(file.Name);
+        std::pair<int, int> expected{file.Grid.Columns * TileSize, file.Grid.Rows * TileSize};
+        if (file.Grid.Columns == 0) {
+            const auto drawn = DrawnSizes.find(file.Name);
+            ASSERT_NE(drawn, DrawnSizes.end()) << "no size known for the picture";
+            expected = drawn->second;
+        }
+        const Picture picture = LoadPicture(file.Name);
+        EXPECT_EQ(picture.Width, expected.first);
+        EXPECT_EQ(picture.Height, expected.second);
         std::size_t drawn = 0;
         for (const std::uint32_t p : picture.Pixels) {
             drawn += p != 0 ? 1 : 0;
@@ -126,7 +127,7 @@ TEST(Art, EveryImageDecodesAtTheSizeItIsDrawnAt) {
 }
 
 TEST(Art, NoticePassesTheInstallationCheck) {
-    EXPECT_EQ(DataFileChecksum(DataDir() + "/sprites/copyright.dat"), DataKeys::Expected);
+    EXPECT_EQ(DataFileChecksum(DataDir() + "/" + DataSet::Copyright.Name), DataKeys::Expected);
 }
 
 // A terrain cell and the level of each of its corners (water 0 .. rocks 3).
@@ -187,9 +188,9 @@ int ExpectSeamless(const std::vector<TerrainCell>& cells) {
 }
 
 TEST(Art, TerrainCellsMeetWithoutSeamsWithinAndAcrossSheets) {
-    const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
-    const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
-    const Picture rocksOnHills = LoadPicture("sprites/rocks_on_hills.dat");
+    const Picture grassOnWater = LoadPicture(DataSet::GrassOnWater.Name);
+    const Picture hillsOnGrass = LoadPicture(DataSet::HillsOnGrass.Name);
+    const Picture rocksOnHills = LoadPicture(DataSet::RocksOnHills.Name);
     std::vector<TerrainCell> cells = CellsOf(grassOnWater, content::LevelWater);
     for (const TerrainCell& c : CellsOf(hillsOnGrass, content::LevelGrass)) {
         cells.push_back(c);
@@ -211,12 +212,12 @@ struct SceneryOnGround {
 
 // Scenery tiles stand among plain ground tiles: their edges must be that ground's edges.
 TEST(Art, SceneryTilesMeetPlainGroundWithoutSeams) {
-    const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
-    const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
+    const Picture grassOnWater = LoadPicture(DataSet::GrassOnWater.Name);
+    const Picture hillsOnGrass = LoadPicture(DataSet::HillsOnGrass.Name);
     const SceneryOnGround tiles[] = {
-        {"sprites/rocks.dat", &grassOnWater},
-        {"sprites/house.dat", &grassOnWater},
-        {"sprites/sheep.dat", &hillsOnGrass},
+        {DataSet::Rocks.Name, &grassOnWater},
+        {DataSet::House.Name, &grassOnWater},
+        {DataSet::Sheep.Name, &hillsOnGrass},
     };
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.Name);
@@ -239,11 +240,11 @@ TEST(Art, SceneryTilesMeetPlainGroundWithoutSeams) {
 // shows a short lobe at each crossing. Everywhere else the edges are plain ground.
 TEST(Art, TreeCanopiesCrossTileEdgesOnlyWhereTheirNeighboursMeetThem) {
     constexpr int LongestCrossing = 16;
-    const Picture grassOnWater = LoadPicture("sprites/grass_on_water.dat");
-    const Picture hillsOnGrass = LoadPicture("sprites/hills_on_grass.dat");
+    const Picture grassOnWater = LoadPicture(DataSet::GrassOnWater.Name);
+    const Picture hillsOnGrass = LoadPicture(DataSet::HillsOnGrass.Name);
     const SceneryOnGround tiles[] = {
-        {"sprites/trees_on_grass.dat", &grassOnWater},
-        {"sprites/trees_on_hills.dat", &hillsOnGrass},
+        {DataSet::TreesOnGrass.Name, &grassOnWater},
+        {DataSet::TreesOnHills.Name, &hillsOnGrass},
     };
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.Name);
@@ -281,8 +282,7 @@ TEST(Art, TreeCanopiesCrossTileEdgesOnlyWhereTheirNeighboursMeetThem) {
 }
 
 TEST(Art, TerrainMasksMeetWithoutSeams) {
-    for (const char* name :
-         {"sprites/grass_on_water_mask.dat", "sprites/hills_on_grass_mask.dat"}) {
+    for (const char* name : {DataSet::GrassOnWaterMask.Name, DataSet::HillsOnGrassMask.Name}) {
         SCOPED_TRACE(name);
         const Picture mask = LoadPicture(name);
         EXPECT_EQ(ExpectSeamless(CellsOf(mask, 0)), 16 * 8);
@@ -313,11 +313,11 @@ TEST(Art, MasksFollowTheShapesOfTheirPictures) {
         const char* Picture;
         const char* Mask;
     } pairs[] = {
-        {"sprites/grass_on_water.dat", "sprites/grass_on_water_mask.dat"},
-        {"sprites/hills_on_grass.dat", "sprites/hills_on_grass_mask.dat"},
-        {"sprites/trees_on_grass.dat", "sprites/trees_on_grass_mask.dat"},
-        {"sprites/rocks.dat", "sprites/rocks_mask.dat"},
-        {"sprites/house.dat", "sprites/house_mask.dat"},
+        {DataSet::GrassOnWater.Name, DataSet::GrassOnWaterMask.Name},
+        {DataSet::HillsOnGrass.Name, DataSet::HillsOnGrassMask.Name},
+        {DataSet::TreesOnGrass.Name, DataSet::TreesOnGrassMask.Name},
+        {DataSet::Rocks.Name, DataSet::RocksMask.Name},
+        {DataSet::House.Name, DataSet::HouseMask.Name},
     };
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair.Mask);
@@ -335,8 +335,8 @@ TEST(Art, MasksFollowTheShapesOfTheirPictures) {
 }
 
 TEST(Art, PlainTerrainCellsAreWhollySolidOrWhollyFree) {
-    const Picture water = LoadPicture("sprites/grass_on_water_mask.dat");
-    const Picture hills = LoadPicture("sprites/hills_on_grass_mask.dat");
+    const Picture water = LoadPicture(DataSet::GrassOnWaterMask.Name);
+    const Picture hills = LoadPicture(DataSet::HillsOnGrassMask.Name);
     // Cell 0 is all lower land, cell 15 (column 3, row 3) all upper land.
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -406,7 +406,7 @@ bool CircleCrosses(const Picture& mask, bool across) {
 
 TEST(Art, BlockingSceneryLeavesLanesACarFitsThrough) {
     for (const char* name :
-         {"sprites/trees_on_grass_mask.dat", "sprites/rocks_mask.dat", "sprites/house_mask.dat"}) {
+         {DataSet::TreesOnGrassMask.Name, DataSet::RocksMask.Name, DataSet::HouseMask.Name}) {
         SCOPED_TRACE(name);
         const Picture mask = LoadPicture(name);
         EXPECT_TRUE(CircleCrosses(mask, true)) << "no lane across a field of these tiles";
@@ -417,7 +417,7 @@ TEST(Art, BlockingSceneryLeavesLanesACarFitsThrough) {
 // The game draws glyph cells 12 pixels wide 10 pixels apart: a glyph that inks its cell's
 // last two columns would run into its neighbour. Every cell also holds a glyph.
 TEST(Art, EveryGlyphHasInkAndKeepsToItsAdvance) {
-    const Picture font = LoadPicture("sprites/font.dat");
+    const Picture font = LoadPicture(DataSet::Font.Name);
     for (int cell = 0; cell < 50; ++cell) {
         const int cx = (cell % 10) * 12;
         const int cy = (cell / 10) * 14;

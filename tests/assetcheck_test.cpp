@@ -614,26 +614,36 @@ TEST(AssetCheckTest, EveryShippedImageAndSoundPasses) {
     EXPECT_GT(sounds, 0);
 }
 
-// Inputs that once crashed or hung a decoder behind the checks; each must be handled
-// without harm: refused, or decoded.
+// The kept inputs of the image and sound fuzzers (fuzz/regressions/, which the fuzz stage
+// replays too): findings, and the hazards the checks stand against, such as a palette
+// index past the palette, a sample rate of 0 or a 4 GB data chunk. Each must be harmless:
+// refused by the checks, or decoded.
 TEST(AssetCheckTest, FuzzFindingsStayHarmless) {
     const fs::path root = fs::path(WOOLRUN_SOURCE_DIR) / "fuzz" / "regressions";
     ScopedMixer mixer;
-    for (const char* kind : {"image", "sound"}) {
+    ASSERT_TRUE(mixer.Open) << SDL_GetError();
+    for (const std::string kind : {"image", "sound"}) {
         const fs::path dir = root / kind;
-        if (!fs::exists(dir)) {
-            continue;
-        }
+        ASSERT_TRUE(fs::is_directory(dir)) << dir << " is missing";
+        int inputs = 0;
         for (const auto& entry : fs::directory_iterator(dir)) {
             SCOPED_TRACE(entry.path().string());
+            ++inputs;
             Bytes file = ReadFileBytes(entry.path().string());
-            if (std::string(kind) == "image") {
-                SDL_FreeSurface(DecodeBmpRgba(file.data(), file.size()));
-            } else if (mixer.Open && WavLooksSafe(file.data(), file.size())) {
-                Mix_FreeChunk(
-                    Mix_LoadWAV_RW(SDL_RWFromMem(file.data(), static_cast<int>(file.size())), 1));
+            if (kind == "image") {
+                const bool accepted = BmpLooksSafe(file.data(), file.size());
+                SDL_Surface* const decoded = DecodeBmpRgba(file.data(), file.size());
+                EXPECT_EQ(decoded != nullptr, accepted)
+                    << (accepted ? "accepted but not decoded" : "refused but decoded");
+                SDL_FreeSurface(decoded);
+            } else if (WavLooksSafe(file.data(), file.size())) {
+                Mix_Chunk* const chunk =
+                    Mix_LoadWAV_RW(SDL_RWFromMem(file.data(), static_cast<int>(file.size())), 1);
+                EXPECT_NE(chunk, nullptr) << "accepted but not decoded: " << Mix_GetError();
+                Mix_FreeChunk(chunk);
             }
         }
+        EXPECT_GT(inputs, 0) << dir << " holds no input";
     }
 }
 

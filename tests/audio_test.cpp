@@ -292,7 +292,7 @@ TEST_F(MixerTest, EngineSampleCoversTheCarsTopSpeed) {
 // Where the music wraps round, from its last frame to its first, the step is no bigger
 // than the music's own ordinary steps.
 TEST_F(MixerTest, MusicJoinsItsStartWithoutAJump) {
-    const ChunkOwner chunk = Load("music/Tuftytrot.dat");
+    const ChunkOwner chunk = Load(DataSet::Music.Name);
     ASSERT_NE(chunk, nullptr);
     for (int channel = 0; channel < 2; ++channel) {
         const std::vector<int> samples = ChannelOf(*chunk, channel);
@@ -311,7 +311,7 @@ TEST_F(MixerTest, MusicJoinsItsStartWithoutAJump) {
 // SkidLoopFrames play over and over: the frame after that stretch must be where the
 // restart lands, frame 0 (to 8-bit rounding).
 TEST_F(MixerTest, SkidRestartsWhereItsLoopStretchWouldGoOn) {
-    const ChunkOwner chunk = Load("sounds/skid.dat");
+    const ChunkOwner chunk = Load(DataSet::Skid.Name);
     ASSERT_NE(chunk, nullptr);
     for (int channel = 0; channel < 2; ++channel) {
         const std::vector<int> samples = ChannelOf(*chunk, channel);

@@ -2,6 +2,7 @@
 // rules, and must finish each within its time limit with the car still in one piece. It
 // prints the table of finish times from which the tracks' time limits are set.
 #include "autopilot/Autopilot.h"
+#include "common/DataSet.h"
 
 #include "framework/GameMath.h"
 #include "menus/ScreenMenu.h"
@@ -45,7 +46,7 @@ constexpr double HandicapMargin = 0.05;
 
 // Every test starts the generator from 0, its state at process start, so the traffic of
 // each drive, and with it every table, is the same whichever tests ran before it. The
-// five races of a test share one sequence, as they would in one session of the game.
+// races of a test share one sequence, as they would in one session of the game.
 class AutopilotTest : public testing::Test {
   protected:
     void SetUp() override { savedSeed = SetRandomSeed(0); }
@@ -62,33 +63,32 @@ class AutopilotTest : public testing::Test {
 
 TEST_F(AutopilotTest, FinishesEveryShippedTrackInTime) {
     PrintHeader();
-    for (std::uint8_t track = 1; track <= 5; ++track) {
-        SelectedTrack = track;
+    for (int track = 1; track <= DataSet::TrackCount; ++track) {
+        SelectedTrack = static_cast<std::uint8_t>(track);
         TGameScreen& race = *GetRaceScreen();
         race.Load();
         TAutopilot pilot(race);
         const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
         PrintRow(std::to_string(track), result);
-        EXPECT_EQ(result.State, StateFinished) << "track " << int(track);
-        EXPECT_LE(result.RaceTime, result.TimeLimit) << "track " << int(track);
-        EXPECT_LT(result.Damage, 100) << "track " << int(track);
+        EXPECT_EQ(result.State, StateFinished) << "track " << track;
+        EXPECT_LE(result.RaceTime, result.TimeLimit) << "track " << track;
+        EXPECT_LT(result.Damage, 100) << "track " << track;
         FreeRaceScreen();
     }
 }
 
 TEST_F(AutopilotTest, AHandicappedDriverFinishesEveryShippedTrack) {
     PrintHeader();
-    for (std::uint8_t track = 1; track <= 5; ++track) {
-        SelectedTrack = track;
+    for (int track = 1; track <= DataSet::TrackCount; ++track) {
+        SelectedTrack = static_cast<std::uint8_t>(track);
         TGameScreen& race = *GetRaceScreen();
         race.Load();
         TAutopilot pilot(race, Newcomer);
         const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
         PrintRow(std::to_string(track) + " slow", result);
-        EXPECT_EQ(result.State, StateFinished) << "track " << int(track);
-        EXPECT_LE(result.RaceTime, result.TimeLimit * (1.0 - HandicapMargin))
-            << "track " << int(track);
-        EXPECT_LT(result.Damage, 100) << "track " << int(track);
+        EXPECT_EQ(result.State, StateFinished) << "track " << track;
+        EXPECT_LE(result.RaceTime, result.TimeLimit * (1.0 - HandicapMargin)) << "track " << track;
+        EXPECT_LT(result.Damage, 100) << "track " << track;
         FreeRaceScreen();
     }
 }

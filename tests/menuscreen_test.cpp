@@ -1,6 +1,7 @@
 // The main menu: its tree and captions, what choosing items does, the keys, the animation
 // clock, and (in a window, on the generated data) races started, paused and left, the help
 // page and the caption above the line.
+#include "common/DataSet.h"
 #include "menus/ScreenMenu.h"
 #include "race/ScreenGame.h"
 #include "support/TestSupport.h"
@@ -58,8 +59,8 @@ TEST_F(MenuLogicTest, TreeAndCaptionsShowTheOptionsInForce) {
               (std::vector<std::string>{"Start", "Options", "Help", "Credits", "Exit"}));
     EXPECT_EQ(Menus().Current, &Top(1));
     const TMenu& start = Top(1);
-    ASSERT_EQ(Captions(start).size(), 5u);
-    for (int track = 1; track <= 5; ++track) {
+    ASSERT_EQ(Captions(start).size(), static_cast<std::size_t>(MenuTrackCount));
+    for (int track = 1; track <= MenuTrackCount; ++track) {
         const TMenu& item = *start.Item(track);
         EXPECT_EQ(item.Caption, "Track " + std::to_string(track));
         EXPECT_EQ(item.Locked, MenuLocked);
@@ -348,7 +349,7 @@ TEST_F(MenuWindowTest, AMissingOrEmptyPreviewShowsNoneAndTheFrameGoesOn) {
     ASSERT_NE(Screen->Preview.Texture, 0u);
     // Track 4's preview is an empty file, track 5's is missing.
     const std::string dir = MakeTempDir("woolrun-preview");
-    WriteFileBytes(dir + "/maps/4.dat", {});
+    WriteFileBytes(dir + "/" + DataSet::PreviewFile(4), {});
     Keys({KeyReturn});
     ASSERT_EQ(Shown(), "Start");
     for (const int track : {4, 5}) {

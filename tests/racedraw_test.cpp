@@ -4,6 +4,7 @@
 #include "race/ScreenGame.h"
 
 #include "autopilot/Autopilot.h"
+#include "common/DataSet.h"
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
 
@@ -750,7 +751,7 @@ TEST(RaceFrames, EveryTrackDrawsAsThePlainPathDoes) {
         return window.Pixels();
     };
     int worstGrouped = 0;
-    for (int track = 1; track <= MenuTrackCount; ++track) {
+    for (int track = 1; track <= DataSet::TrackCount; ++track) {
         SCOPED_TRACE("track " + std::to_string(track));
         SelectedTrack = static_cast<std::uint8_t>(track);
         TGameScreen& race = *GetRaceScreen();

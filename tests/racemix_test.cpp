@@ -4,6 +4,7 @@
 // clipping.
 #include "race/ScreenGame.h"
 
+#include "common/AudioLayout.h"
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
 
@@ -38,7 +39,7 @@ double ChunkDb(const SoundSample& sample) {
 }
 
 // The engine as it sounds at top speed: the loop's window at that level.
-constexpr std::int32_t TopSpeedLevel = 315;
+constexpr std::int32_t TopSpeedLevel = audio::GovernorLevel;
 
 class RaceMixTest : public testing::Test {
   protected:
@@ -109,7 +110,8 @@ TEST_F(RaceMixTest, EverythingAtOnceDoesNotClip) {
 
     std::ifstream in(Capture, std::ios::binary);
     const std::vector<char> mixed{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_GT(mixed.size(), 22050u * 2) << "less than a second was captured";
+    ASSERT_GT(mixed.size(), static_cast<std::size_t>(audio::MixerRate * audio::MixerBytesPerFrame))
+        << "less than a second was captured";
     std::size_t clipped = 0;
     for (const char c : mixed) {
         const auto v = static_cast<Sint8>(c);

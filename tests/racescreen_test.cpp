@@ -4,6 +4,7 @@
 #include "race/ScreenGame.h"
 
 #include "autopilot/Autopilot.h"
+#include "common/DataSet.h"
 #include "framework/FrameControl.h"
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
@@ -187,8 +188,8 @@ TEST_F(RaceScreenTest, AFailedLoadLeavesTheRaceUnloadedAndItsTexturesAreFreed) {
 }
 
 TEST_F(RaceScreenTest, EveryShippedTrackLoadsAndDraws) {
-    for (std::uint8_t track = 1; track <= 5; ++track) {
-        SelectedTrack = track;
+    for (int track = 1; track <= DataSet::TrackCount; ++track) {
+        SelectedTrack = static_cast<std::uint8_t>(track);
         TGameScreen* const race = GetRaceScreen();
         race->Load();
         // Through "Get ready" and some way into the race, then a frame with and without

@@ -1,7 +1,8 @@
 // The game shell: the main loop's pass order, keys, errors and pacing, screen switching
-// with its loading frame, destroying screens, RunGame's start-up and shutdown, and the
-// shared arithmetic helpers.
+// with its loading frame, destroying screens, and RunGame's start-up and shutdown.
 #include "DataWriter.h"
+#include "common/AudioLayout.h"
+#include "common/DataSet.h"
 #include "framework/FrameControl.h"
 #include "framework/Framework.h"
 #include "framework/GameMath.h"
@@ -307,8 +308,8 @@ TEST_F(Shell, LeftCtrlLeftAltDTogglesTheDebugOverlay) {
 TEST_F(Shell, SwitchingLoadsOnlyAnUnloadedScreenBehindTheLoadingFrame) {
     Image loading(40, 30, 0x00FF00);
     const std::string dir = MakeTempDir("woolrun-shell");
-    content::WriteDataFile(dir + "/loading.dat", content::EncodeBmp(loading));
-    TGame::LoadSprite(dir + "/loading.dat", false, TheGame.LoadingImage);
+    content::WriteDataFile(dir + "/" + DataSet::Loading.Name, content::EncodeBmp(loading));
+    TGame::LoadSprite(dir + "/" + DataSet::Loading.Name, false, TheGame.LoadingImage);
     Recorder B{"B", Calls};
     Recorder C{"C", Calls};
     B.Load();
@@ -503,7 +504,7 @@ class RunGameTest : public testing::Test {
         const char* audio = std::getenv("SDL_AUDIODRIVER");
         HadAudio = audio != nullptr;
         SavedAudio = HadAudio ? audio : "";
-        content::WriteDataFile("loading.dat", content::EncodeBmp(Image(40, 30, 0x00FF00)));
+        content::WriteDataFile(DataSet::Loading.Name, content::EncodeBmp(Image(40, 30, 0x00FF00)));
     }
     ~RunGameTest() override {
         // RunGame leaves the mixer open, as the game ends with the process; a later
@@ -568,10 +569,10 @@ TEST_F(RunGameTest, StartsTheWindowAndAudioRunsTheFirstScreenAndSavesSettings) {
         Uint16 format = 0;
         int channels = 0;
         EXPECT_NE(Mix_QuerySpec(&frequency, &format, &channels), 0);
-        EXPECT_EQ(frequency, 22050);
+        EXPECT_EQ(frequency, audio::MixerRate);
         EXPECT_EQ(format, AUDIO_S8);
-        EXPECT_EQ(channels, 2);
-        EXPECT_EQ(Mix_AllocateChannels(-1), 8);
+        EXPECT_EQ(channels, audio::MixerOutputChannels);
+        EXPECT_EQ(Mix_AllocateChannels(-1), audio::MixingChannels);
         Game->Quit();
     };
     EXPECT_EQ(TheGame.RunGame(&first), RunOk);
@@ -679,15 +680,17 @@ TEST_F(RunGameTest, AnErrorAtStartUpLeavesAtOnceWithoutSavingSettings) {
     EXPECT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "no SDL_Quit on an uncaught error";
     SDL_Quit();
 
-    std::filesystem::remove("loading.dat");
+    std::filesystem::remove(DataSet::Loading.Name);
     TGame second;
     Game = &second;
     Recorder other{"B", Calls};
     try {
         second.RunGame(&other);
-        ADD_FAILURE() << "a missing loading.dat did not raise";
+        ADD_FAILURE() << "a missing loading image did not raise";
     } catch (const EGameError& error) {
-        EXPECT_NE(std::string(error.what()).find("loading.dat\". No such file"), std::string::npos);
+        EXPECT_NE(
+            std::string(error.what()).find(std::string(DataSet::Loading.Name) + "\". No such file"),
+            std::string::npos);
     }
     EXPECT_FALSE(std::filesystem::exists("settings.cfg"));
     EXPECT_EQ(Calls, (Log{"A.Load"})) << "the first screen was switched to";
@@ -707,38 +710,6 @@ TEST(RendererThreads, APlayersOwnNumberWinsOverTheGamesOne) {
     } else {
         unsetenv("LP_NUM_THREADS");
     }
-}
-
-TEST(GameMath, RoundGoesHalfToEven) {
-    const std::pair<double, std::int64_t> cases[] = {
-        {2.5, 2},    {3.5, 4},   {0.5, 0},
-        {1.5, 2},    {-2.5, -2}, {-3.5, -4},
-        {2.4999, 2}, {-0.6, -1}, {4294967296.5, 4294967296},
-        {7.0, 7}};
-    for (const auto& [value, expected] : cases) {
-        EXPECT_EQ(Round(value), expected) << value;
-    }
-}
-
-TEST(GameMath, RandomIsTheFixedLinearCongruentialSequence) {
-    const std::uint32_t saved = RandomSeed();
-    SetRandomSeed(0);
-    // Worked by hand: seed 1, 134775814, 3698175007, ... times 100, high 32 bits.
-    const std::int32_t expected[] = {0, 3, 86, 20, 27, 67};
-    for (const std::int32_t value : expected) {
-        EXPECT_EQ(Random(100), value);
-    }
-    SetRandomSeed(0);
-    Random(7);
-    Random(7);
-    EXPECT_EQ(RandomSeed(), 134775814u);
-    for (int i = 0; i < 1000; ++i) {
-        EXPECT_EQ(Random(1), 0);
-        const std::int32_t big = Random(2000000000);
-        EXPECT_GE(big, 0);
-        EXPECT_LT(big, 2000000000);
-    }
-    SetRandomSeed(saved);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // where they are made and freed), and resident memory must not grow from race to race.
 // Under LeakSanitizer (the sanitizer stage of scripts/test) any leak fails the run as well.
 #include "autopilot/Autopilot.h"
+#include "common/DataSet.h"
 
 #include "framework/FrameControl.h"
 #include "menus/ScreenMenu.h"
@@ -95,7 +96,8 @@ extern "C" void glDeleteTextures(GLsizei count, const GLuint* names) {
 namespace {
 
 constexpr int Races = 60;
-constexpr int TrackCount = 5;
+// The races go through the menu, as a player's do: round the tracks it offers.
+constexpr int TrackCount = MenuTrackCount;
 // A race that has not finished by then never will: the slowest track's time limit is far
 // shorter.
 constexpr std::int32_t MaxTicksPerRace = 40000;
@@ -184,7 +186,7 @@ void Press(GameKey key) {
 // the track list, down to the track, and choose it.
 void ChooseTrack(int track) {
     TGameMenus& menus = *Menu().Menus;
-    if (menus.Current->Parent->Locked != 0) {
+    if (menus.Current->Parent->Locked != MenuUnlocked) {
         for (int i = 0; i < MenuSlots && menus.Current->Caption != "Exit"; ++i) {
             Press(KeyDown);
         }
@@ -256,7 +258,7 @@ TEST(SoakTest, SixtyRacesThroughTheScreensLeaveNothingBehind) {
     ScopedCurrentDir data(DataDir());
     TGame game;
     Game = &game;
-    TGame::LoadSprite("loading.dat", false, game.LoadingImage);
+    TGame::LoadSprite(DataSet::Loading.Name, false, game.LoadingImage);
     SetGameClock(FakeClock);
     game.SetScreen(&Menu());
 

@@ -2,6 +2,7 @@
 // missing and unreadable files.
 #include "race/ScreenGame.h"
 
+#include "common/DataSet.h"
 #include "framework/FileAccess.h"
 #include "support/TestSupport.h"
 
@@ -233,10 +234,10 @@ TEST_F(TrackTest, ATrackWithoutASegmentIsRefusedBeforeTraffic) {
 namespace {
 
 TEST(ShippedTracksTest, EveryTrackLoadsWithARouteAndATimeLimit) {
-    for (int track = 1; track <= 5; ++track) {
+    for (int track = 1; track <= DataSet::TrackCount; ++track) {
         SCOPED_TRACE(track);
         auto screen = std::make_unique<TGameScreen>();
-        screen->LoadTrack(DataDir() + "/maps/" + std::to_string(track) + ".map");
+        screen->LoadTrack(DataDir() + "/" + DataSet::TrackFile(track));
         EXPECT_GE(screen->WaypointCount, 2);
         EXPECT_GT(screen->TimeLimit, 0);
         EXPECT_EQ(screen->TrafficCount, std::min(screen->WaypointCount, MaxTraffic));

@@ -3,6 +3,7 @@
 // the data holds, every waypoint and traffic lane lies on the road as the race analyses
 // it, the previews fit the menu, and the check mode finds what is wrong with a data set.
 #include "check/DataFiles.h"
+#include "common/DataSet.h"
 #include "race/ScreenGame.h"
 #include "support/TestSupport.h"
 #include "tracks/RoadPieces.h"
@@ -189,8 +190,8 @@ MaskSurface LoadMask(const std::string& name) {
 } // namespace
 
 TEST(RoadSheet, MaskIsFreeExactlyWherePictureShowsRoad) {
-    const Image picture = ReadDataImage("sprites/roads.dat");
-    const Image mask = ReadDataImage("sprites/roads_mask.dat");
+    const Image picture = ReadDataImage(DataSet::Roads.Name);
+    const Image mask = ReadDataImage(DataSet::RoadsMask.Name);
     ASSERT_EQ(picture.Width, 384);
     ASSERT_EQ(picture.Height, 256);
     ASSERT_EQ(mask.Width, 384);
@@ -235,13 +236,13 @@ TEST(RoadSheet, LanesOfEveryKindOfCornerStayOnTheRoad) {
 
 TEST(ShippedTracks, CompileToTheGeneratedFilesOfExactSize) {
     std::size_t previousTiles = 0;
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= DataSet::TrackCount; ++n) {
         const CompiledTrack track = CompileShipped(n);
         const std::vector<std::uint8_t> bytes = EncodeTrack(track);
         EXPECT_EQ(bytes.size(), 36872u + 2 * track.Waypoints.size()) << n;
         EXPECT_GE(track.Waypoints.size(), 2u) << n;
         EXPECT_LE(track.Waypoints.size(), 255u) << n;
-        EXPECT_EQ(bytes, ReadFileBytes(DataDir() + "/maps/" + std::to_string(n) + ".map")) << n;
+        EXPECT_EQ(bytes, ReadFileBytes(DataDir() + "/" + DataSet::TrackFile(n))) << n;
         EXPECT_TRUE(FindTrackProblems(bytes).empty()) << n;
         // Each track is longer than the one before.
         EXPECT_GT(track.RouteTiles.size(), previousTiles) << n;
@@ -250,23 +251,23 @@ TEST(ShippedTracks, CompileToTheGeneratedFilesOfExactSize) {
 }
 
 TEST(ShippedTracks, RoadIsUnbrokenAndCarriesWaypointsAndLanes) {
-    const Image mask = ReadDataImage("sprites/roads_mask.dat");
-    for (int n = 1; n <= 5; ++n) {
+    const Image mask = ReadDataImage(DataSet::RoadsMask.Name);
+    for (int n = 1; n <= DataSet::TrackCount; ++n) {
         const CompiledTrack track = CompileShipped(n);
         std::string first;
         EXPECT_EQ(CountSeamGaps(track, mask, first), 0) << "track " << n << ": " << first;
-        ExpectWaypointsAndLanesOnRoad(DataDir() + "/maps/" + std::to_string(n) + ".map", track,
-                                      mask, "track " + std::to_string(n));
+        ExpectWaypointsAndLanesOnRoad(DataDir() + "/" + DataSet::TrackFile(n), track, mask,
+                                      "track " + std::to_string(n));
     }
 }
 
 // Road is laid only where the car may drive: under every road pixel the terrain's own
 // mask is free, so the road never hides water or a hillside.
 TEST(ShippedTracks, GroundUnderTheRoadCanBeDriven) {
-    const Image roads = ReadDataImage("sprites/roads_mask.dat");
-    const Image ground = ReadDataImage("sprites/grass_on_water_mask.dat");
-    ASSERT_EQ(ground.Width, 256);
-    for (int n = 1; n <= 5; ++n) {
+    const Image roads = ReadDataImage(DataSet::RoadsMask.Name);
+    const Image ground = ReadDataImage(DataSet::GrassOnWaterMask.Name);
+    ASSERT_EQ(ground.Width, DataSet::TerrainGrid.Columns * TileSize);
+    for (int n = 1; n <= DataSet::TrackCount; ++n) {
         const CompiledTrack track = CompileShipped(n);
         int solid = 0;
         for (int ty = 0; ty < MapTiles; ++ty) {
@@ -297,12 +298,12 @@ TEST(ShippedTracks, GroundUnderTheRoadCanBeDriven) {
 // car's width of either traffic lane.
 TEST(ShippedTracks, SceneryLeavesTheRoadAndACarsWidthAroundTheLanesFree) {
     const MaskSurface masks[] = {
-        LoadMask("sprites/roads_mask.dat"),          LoadMask("sprites/grass_on_water_mask.dat"),
-        LoadMask("sprites/hills_on_grass_mask.dat"), LoadMask("sprites/trees_on_grass_mask.dat"),
-        LoadMask("sprites/rocks_mask.dat"),          LoadMask("sprites/house_mask.dat")};
+        LoadMask(DataSet::RoadsMask.Name),        LoadMask(DataSet::GrassOnWaterMask.Name),
+        LoadMask(DataSet::HillsOnGrassMask.Name), LoadMask(DataSet::TreesOnGrassMask.Name),
+        LoadMask(DataSet::RocksMask.Name),        LoadMask(DataSet::HouseMask.Name)};
     // A car is 16 pixels wide: its side may swing that far off the lane it follows.
     constexpr float Clearance = 16.0f;
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= DataSet::TrackCount; ++n) {
         TGameScreen race;
         race.RoadsMask = masks[0].AsSprite();
         race.GrassOnWaterMask = masks[1].AsSprite();
@@ -310,7 +311,7 @@ TEST(ShippedTracks, SceneryLeavesTheRoadAndACarsWidthAroundTheLanesFree) {
         race.TreesOnGrassMask = masks[3].AsSprite();
         race.RocksMask = masks[4].AsSprite();
         race.HouseMask = masks[5].AsSprite();
-        race.LoadTrack(DataDir() + "/maps/" + std::to_string(n) + ".map");
+        race.LoadTrack(DataDir() + "/" + DataSet::TrackFile(n));
         ASSERT_GE(race.WaypointCount, 2) << n;
 
         int blocked = 0;
@@ -350,8 +351,8 @@ TEST(ShippedTracks, SceneryLeavesTheRoadAndACarsWidthAroundTheLanesFree) {
 }
 
 TEST(ShippedTracks, PreviewsAreFramedCardsForTheMenu) {
-    for (int n = 1; n <= 5; ++n) {
-        const Image preview = ReadDataImage("maps/" + std::to_string(n) + ".dat");
+    for (int n = 1; n <= DataSet::TrackCount; ++n) {
+        const Image preview = ReadDataImage(DataSet::PreviewFile(n));
         ASSERT_EQ(preview.Width, 128) << n;
         ASSERT_EQ(preview.Height, 128) << n;
         // Rounded corners are transparent, so the turning card shows no square corners;
@@ -376,25 +377,29 @@ TEST(CheckMode, PassesTheGeneratedDataAndReportsEachFault) {
 
     const std::string dir = MakeTempDir("woolrun-check");
     fs::copy(DataDir(), dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::remove(dir + "/sounds/horn.dat");
-    fs::resize_file(dir + "/sprites/logo.dat", 60);
-    fs::resize_file(dir + "/maps/4.map", 30000);
+    fs::remove(dir + "/" + DataSet::Horn.Name);
+    fs::resize_file(dir + "/" + DataSet::Logo.Name, 60);
+    fs::resize_file(dir + "/" + DataSet::TrackFile(4), 30000);
     {
         // A sound that is not a sound: the scrambled bytes of an image.
-        fs::copy_file(dir + "/sprites/wheel.dat", dir + "/sounds/skid.dat",
+        fs::copy_file(dir + "/" + DataSet::Wheel.Name, dir + "/" + DataSet::Skid.Name,
                       fs::copy_options::overwrite_existing);
         // One changed byte of the notice breaks the installation check.
-        std::vector<std::uint8_t> notice = ReadFileBytes(dir + "/sprites/copyright.dat");
+        std::vector<std::uint8_t> notice = ReadFileBytes(dir + "/" + DataSet::Copyright.Name);
         notice[6] ^= 0x01;
-        WriteFileBytes(dir + "/sprites/copyright.dat", notice);
+        WriteFileBytes(dir + "/" + DataSet::Copyright.Name, notice);
     }
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckData(dir), 1);
     const std::string report = testing::internal::GetCapturedStdout();
-    for (const char* expected :
-         {"sounds/horn.dat: missing", "sprites/logo.dat: does not unscramble to a BMP",
-          "maps/4.map: malformed track", "sounds/skid.dat: does not unscramble to a WAV",
-          "sprites/copyright.dat: installation check fails", "5 problems found"}) {
+    const std::string named[] = {std::string(DataSet::Horn.Name) + ": missing",
+                                 std::string(DataSet::Logo.Name) + ": does not unscramble to a BMP",
+                                 DataSet::TrackFile(4) + ": malformed track",
+                                 std::string(DataSet::Skid.Name) + ": does not unscramble to a WAV",
+                                 std::string(DataSet::Copyright.Name) +
+                                     ": installation check fails",
+                                 "5 problems found"};
+    for (const std::string& expected : named) {
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
     }
     fs::remove_all(dir);

@@ -5,6 +5,7 @@
 // kind of land, which a track made of plain grass would not.
 #include "race/ScreenGame.h"
 
+#include "common/DataSet.h"
 #include "menus/ScreenMenu.h"
 #include "support/TestSupport.h"
 
@@ -65,13 +66,13 @@ class TrackShotsTest : public testing::Test {
 };
 
 TEST_F(TrackShotsTest, ShowsEveryTrackAtThreeBends) {
-    for (std::uint8_t track = 1; track <= 5; ++track) {
-        SelectedTrack = track;
+    for (int track = 1; track <= DataSet::TrackCount; ++track) {
+        SelectedTrack = static_cast<std::uint8_t>(track);
         TGameScreen& race = *GetRaceScreen();
         race.Load();
         race.RaceState = StateRacing;
         const std::vector<std::int32_t> bends = Bends(race);
-        ASSERT_GE(bends.size(), 3u) << "track " << int(track);
+        ASSERT_GE(bends.size(), 3u) << "track " << track;
         const std::int32_t picks[3] = {bends.front(), bends[bends.size() / 2], bends.back()};
         for (int shot = 0; shot < 3; ++shot) {
             PlaceBeforeBend(race, picks[shot]);
@@ -81,7 +82,7 @@ TEST_F(TrackShotsTest, ShowsEveryTrackAtThreeBends) {
             race.Draw();
             window.SaveShot("track" + std::to_string(track) + "_" + std::to_string(shot + 1));
             EXPECT_GT(ColourBins(window.Pixels()), 12u)
-                << "track " << int(track) << " shot " << shot + 1;
+                << "track " << track << " shot " << shot + 1;
         }
         FreeRaceScreen();
     }

@@ -1,6 +1,7 @@
 // Shared helpers for the tests.
 #include "TestSupport.h"
 
+#include "common/AudioLayout.h"
 #include "framework/GameMath.h"
 
 #include <GL/gl.h>
@@ -154,7 +155,9 @@ void TestWindow::SaveShot(const std::string& name) const {
 }
 
 bool OpenGameMixer() {
-    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S8, 2, 4096) == 0;
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+           Mix_OpenAudio(audio::MixerRate, audio::MixerFormat, audio::MixerOutputChannels,
+                         audio::MixerChunkFrames) == 0;
 }
 
 bool OpenDummyMixer() {

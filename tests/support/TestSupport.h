@@ -58,8 +58,8 @@ class TestWindow {
 // Artefacts directory of this test run ($WOOLRUN_ARTIFACTS, else the build's artifacts/).
 std::string ArtifactsDir();
 
-// Opens SDL audio and the mixer as the game opens them (22050 Hz, signed 8-bit, stereo,
-// 4096-byte chunks) on the driver SDL_AUDIODRIVER names. False, with SDL_GetError saying
+// Opens SDL audio and the mixer as the game opens them (common/AudioLayout.h) on the
+// driver SDL_AUDIODRIVER names. False, with SDL_GetError saying
 // why, when either fails; CloseGameMixer undoes it either way.
 bool OpenGameMixer();
 // OpenGameMixer on SDL's dummy audio driver, whatever SDL_AUDIODRIVER said before.
