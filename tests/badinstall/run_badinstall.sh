@@ -16,6 +16,7 @@
 set -euo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 game=$(realpath "$1")
 data=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/woolrun-badinstall-XXXXXX")
@@ -160,13 +161,7 @@ EOF
 # --- one case --------------------------------------------------------------------------------
 
 # Sends one key to the game's window; a game that has ended makes this a no-op.
-key() {
-  DISPLAY=$xdisplay xdotool keydown --window "$wid" "$1" 2>/dev/null || true
-  sleep 0.1
-  DISPLAY=$xdisplay xdotool keyup --window "$wid" "$1" 2>/dev/null || true
-  sleep 0.4
-}
-running() { kill -0 "$game_pid" 2>/dev/null; }
+key() { press "$1" 2>/dev/null || true; }
 
 # From the intro's third stage (264 ticks in) a game key goes to the story, a second to
 # the menu; Return opens the track list, Down moves to the track, Return starts it.
@@ -187,18 +182,13 @@ drive_to_race() {
 # The race is on when escape pauses it: the pause menu's caption "Track n" is 95 to 115
 # pixels wide at (275..525, 213..227), the main menu's "Menu" or "Start" far narrower.
 race_paused() {
-  DISPLAY=$xdisplay xdotool keydown --window "$wid" Escape 2>/dev/null || return 1
-  sleep 0.25
-  DISPLAY=$xdisplay xdotool keyup --window "$wid" Escape 2>/dev/null || return 1
-  sleep 0.5
-  DISPLAY=$xdisplay import -window "$wid" "$dir/paused.png" 2>/dev/null || return 1
-  local mask=(-crop 250x14+275+213 +repage -colorspace gray -threshold 45%)
-  [ "$(convert "$dir/paused.png" "${mask[@]}" -format '%[fx:maxima>0]' info:)" = 1 ] || return 1
-  local box
-  box=$(convert "$dir/paused.png" "${mask[@]}" -format '%@' info:)
-  box=${box%%x*}
-  echo "pause caption width: $box"
-  [ "$box" -ge 95 ] && [ "$box" -le 115 ]
+  hold Escape 2>/dev/null || return 1
+  sleep 0.1
+  import -window "$wid" "$dir/paused.png" 2>/dev/null || return 1
+  local width
+  width=$(bright_width paused "$caption_band")
+  echo "pause caption width: $width"
+  [ "$width" -ge 95 ] && [ "$width" -le 115 ]
 }
 
 run_case() {
@@ -216,6 +206,9 @@ run_case() {
     local xvfb_pid="" xvfb_display=""
     start_private_xvfb 1024x768 "$dir" "$dir/xvfb.log" || true
     xdisplay=$xvfb_display
+    # The keys and screenshots of the helpers go to this case's server.
+    export DISPLAY=$xdisplay
+    shot_dir=$dir
 
     local status=0 verdict="" attach=""
     # The game's output reaches its file through a pipe: a case that limits the size of
@@ -231,13 +224,7 @@ run_case() {
       exec "$game"
     ) >"$dir/out.fifo" 2>&1 &
     game_pid=$!
-    wid=""
-    for _ in $(seq 300); do
-      wid=$(DISPLAY=$xdisplay xdotool search --name '^Woolrun$' 2>/dev/null | head -n1 || true)
-      [ -n "$wid" ] && break
-      running || break
-      sleep 0.1
-    done
+    wid=$(find_window) || wid=""
     local strace_pid=""
     if [ -n "$wid" ] && [ -s "$dir/attach" ]; then
       # shellcheck disable=SC2046 # the options, split into their words

@@ -46,78 +46,21 @@ ending=$6
 dir="$work/$state-$ending"
 mkdir -p "$dir"
 log="$dir/log"
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-# Any of them may be gone already (the case killed it): that is no failure.
-cleanup() {
-  [ -z "$game_pid" ] || kill -KILL "$game_pid" 2>/dev/null || true
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  game_pid="" wm_pid="" xvfb_pid=""
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
+case_name="$state, $ending"
+case_log=$log
+shot_dir=$dir
+# The case may have killed any of them already: that is no failure.
+trap stop_started EXIT
 # A step that fails outside the checks still names the case and the line.
 trap 'echo "FAIL  $state, $ending: a step failed at line $LINENO"; sed "s/^/      /" "$log" 2>/dev/null' ERR
 
-# --- helpers -----------------------------------------------------------------------------
+# --- helpers (and those of tests/support/script_helpers.sh) -------------------------------
 
-fail() {
-  echo "FAIL: $*" >>"$log"
-  echo "FAIL  $state, $ending"
-  sed 's/^/      /' "$log"
-  exit 1
-}
-running() { kill -0 "$game_pid" 2>/dev/null; }
-# On a busy machine a connection to the X server now and then fails at once; try again.
-with_x() {
-  local try
-  for try in 1 2 3 4 5; do
-    "$@" 2>"$dir/x.err" && return 0
-    grep -q "Can't open display\|unable to open display\|Failed creating new xdo" "$dir/x.err" ||
-      break
-    sleep 0.05
-  done
-  cat "$dir/x.err" >>"$log"
-  return 1
-}
-press() {
-  with_x xdotool keydown --window "$wid" "$1"
-  sleep 0.1
-  with_x xdotool keyup --window "$wid" "$1"
-  sleep 0.4
-}
-# The race reads escape as a key held during a tick, so it is held for several ticks.
-hold() {
-  with_x xdotool keydown --window "$wid" "$1"
-  sleep 0.25
-  with_x xdotool keyup --window "$wid" "$1"
-  sleep 0.4
-}
 # The window itself: the window manager puts a frame around it.
 shot() { with_x import -window "$wid" "$dir/$1.png"; }
-# Width of the bright pixels in a region WxH+X+Y (0 when there are none): the menu's
-# caption, centred at y 220 and 15 pixels a character, tells which menu is on show.
-bright_width() {
-  local mask=(-crop "$2" +repage -colorspace gray -threshold 45%)
-  if [ "$(convert "$dir/$1.png" "${mask[@]}" -format '%[fx:maxima>0]' info:)" != 1 ]; then
-    echo 0
-    return
-  fi
-  local box
-  box=$(convert "$dir/$1.png" "${mask[@]}" -format '%@' info:)
-  echo "${box%%x*}"
-}
 expect_caption() { # shot min max what
-  local w
-  w=$(bright_width "$1" 250x14+275+213)
-  [ "$w" -ge "$2" ] && [ "$w" -le "$3" ] || fail "$4: caption width $w, wanted $2..$3"
-}
-# Standard deviation of a region: the race's instruments are not one flat colour.
-expect_not_flat() { # shot region what
-  local s
-  s=$(convert "$dir/$1.png" -crop "$2" +repage -format '%[fx:standard_deviation]' info:)
-  awk -v s="$s" 'BEGIN { exit !(s > 0.02) }' || fail "$3: region $2 is flat ($s)"
+  expect_width "$1" "$caption_band" "$2" "$3" "$4"
 }
 
 # --- a private X server, a window manager and the game -------------------------------------
@@ -136,14 +79,7 @@ cp -r "$data" "$dir/data"
 printf 'fullscreen=0\r\nsound=1\r\nmusic=0\r\n' >"$dir/data/settings.cfg"
 (cd "$dir/data" && exec "$game") >"$dir/out" 2>&1 &
 game_pid=$!
-wid=""
-for _ in $(seq 300); do
-  wid=$(xdotool search --name '^Woolrun$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  running || break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "no window: $(cat "$dir/out")"
+wid=$(find_window) || fail "no window: $(cat "$dir/out")"
 
 # --- to the state --------------------------------------------------------------------------
 
@@ -238,7 +174,7 @@ want=$(printf '%s\r\n%s\r\n%s\r\n' "$f" "$s" "$m" | od -An -c)
 got=$(od -An -c "$dir/data/settings.cfg" 2>/dev/null || echo missing)
 [ "$got" = "$want" ] || fail "settings.cfg holds: $got (wanted $expected)"
 # The X server and window manager go before their files do.
-cleanup
+stop_started
 wait 2>/dev/null || true
 rm -rf "$dir" 2>/dev/null || true
 echo "ok    $state, $ending"
