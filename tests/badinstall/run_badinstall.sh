@@ -19,6 +19,10 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 game=$(realpath "$1")
 data=$(realpath "$2")
+# The tracks the menu offers (MenuTrackCount, the menu's own rule).
+menu_tracks=$(sed -n 's/^constexpr int MenuTrackCount = \([0-9]*\);.*/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../../src/menus/ScreenMenu.h")
+[ -n "$menu_tracks" ] || { echo "cannot read MenuTrackCount from src/menus/ScreenMenu.h" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/woolrun-badinstall-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -140,14 +144,18 @@ track reads interrupted by signals;1;plays;;attach="-P maps/1.map -e trace=read 
 no audio device;1;plays;;export SDL_AUDIODRIVER=nosuchdriver;expect_settings 0 0 0
 no X display;0;ends;(Could not initialise SDL|Video mode not available);unset DISPLAY;
 EOF
-  # Every data file missing in turn: the first screen that needs it ends the game.
+  # Every data file missing in turn: the first screen that needs it ends the game. The
+  # menu offers the first of the data set's tracks; the files of any track beyond those
+  # are never read, so the game plays on without them.
   (cd "$data" && find . -type f \( -name '*.dat' -o -name '*.map' \) | sed 's|^\./||' | sort) |
     while read -r file; do
       local track=1
       case "$file" in
-      maps/[0-9].*) track=${file:5:1} ;;
+      maps/*) track=${file#maps/} && track=${track%%.*} ;;
       esac
-      if [ "${file##*.}" = map ]; then
+      if [ "${file%/*}" = maps ] && [ "$track" -gt "$menu_tracks" ]; then
+        echo "missing $file;0;plays;;rm $file;"
+      elif [ "${file##*.}" = map ]; then
         echo "missing $file;$track;ends;File not found;rm $file;"
       elif [ "${file%/*}" = maps ]; then
         # A track's preview: the menu shows none for it, and its race starts all the same.
