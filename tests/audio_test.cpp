@@ -56,7 +56,7 @@ class MixerTest : public testing::Test {
     static void TearDownTestSuite() { CloseGameMixer(); }
     void SetUp() override {
         if (!Open) {
-            GTEST_SKIP() << "no signed 8-bit stereo mixer at 22050 Hz";
+            GTEST_SKIP() << "no mixer in the game's format";
         }
     }
 
@@ -130,7 +130,7 @@ std::ostream& operator<<(std::ostream& out, const SoundCase& c) {
 
 class SoundFileTest : public MixerTest, public testing::WithParamInterface<SoundCase> {};
 
-TEST_P(SoundFileTest, IsPcmAt22050HzThatTheMixerDecodes) {
+TEST_P(SoundFileTest, IsPcmAtTheMixersRateThatTheMixerDecodes) {
     const SoundCase& c = GetParam();
     const WavFormat format = FormatOf(ReadDataFile(DataDir() + "/" + c.File));
     EXPECT_EQ(format.Tag, 1u) << "PCM";
@@ -437,8 +437,8 @@ TEST(MusicRenderTest, RendersOnePassTheSameEveryTime) {
     const WavFormat format = FormatOf(first);
     EXPECT_EQ(format.Channels, 2u);
     EXPECT_EQ(format.Bits, 8u);
-    EXPECT_EQ(format.Rate, 22050u);
-    EXPECT_EQ(static_cast<std::int64_t>(Get32(first, 40)), content::TunePassFrames(22050) * 2);
+    EXPECT_EQ(format.Rate, static_cast<std::uint32_t>(MixerRate));
+    EXPECT_EQ(static_cast<std::int64_t>(Get32(first, 40)), content::TunePassFrames(MixerRate) * 2);
     EXPECT_EQ(first, content::RenderMusic());
 }
 

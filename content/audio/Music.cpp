@@ -283,7 +283,7 @@ std::vector<std::uint8_t> RenderMusic() {
     if (audio.Rate != MusicRate || audio.Channels != 2) {
         throw std::runtime_error("music: fluidsynth rendered " + std::to_string(audio.Channels) +
                                  " channels at " + std::to_string(audio.Rate) +
-                                 " Hz instead of stereo at 22050 Hz");
+                                 " Hz instead of stereo at " + std::to_string(MusicRate) + " Hz");
     }
     FoldLoop(audio, static_cast<std::size_t>(TunePassFrames(MusicRate)));
     return EncodeWav8(ToUnsigned8(audio), 2, MusicRate);
