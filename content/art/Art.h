@@ -49,6 +49,10 @@ Image DrawDamageLabel();
 constexpr int GlyphCellWidth = 12;
 constexpr int GlyphCellHeight = 14;
 constexpr int GlyphAdvance = 10;
+// A glyph's ink at scale 1: its strokes and their one-pixel outline across, and the height
+// of its strokes (a comma's tail goes one row lower).
+constexpr int GlyphInkWidth = 10;
+constexpr int GlyphCapHeight = 11;
 Image DrawFont();
 // How a text is drawn: each glyph pixel a Scale x Scale block, filled with a vertical
 // gradient from Top to Bottom and outlined with Outline; the pen moves Advance pixels per

@@ -19,15 +19,16 @@ namespace {
 
 namespace pal = palette;
 
-// Width of the ink of a text: from the outline of its first glyph to that of its last.
+// Width of the ink of a text: from the outline of its first glyph, which starts where its
+// cell does, to that of its last.
 int InkWidth(const std::string& text, const TextStyle& style) {
     const int advance = StringAdvance(text, style) / static_cast<int>(text.size());
-    return (static_cast<int>(text.size()) - 1) * advance + 9 * style.Scale;
+    return (static_cast<int>(text.size()) - 1) * advance + GlyphInkWidth * style.Scale;
 }
 
 // Draws text with its ink centred across the image, glyph cells from row y.
 void DrawCentred(Image& image, int y, const std::string& text, const TextStyle& style) {
-    const int x = (image.Width - InkWidth(text, style)) / 2 - style.Scale;
+    const int x = (image.Width - InkWidth(text, style)) / 2;
     DrawString(image, x, y, text, style);
 }
 
@@ -221,7 +222,7 @@ Image DrawStoryBanner() {
         banner.At(x + 1, 1) = post;
     }
     Outline(banner, 0x2A1608);
-    DrawString(banner, (256 - textWidth) / 2 - 1, 0, text, style);
+    DrawString(banner, (256 - textWidth) / 2, 0, text, style);
     return banner;
 }
 
