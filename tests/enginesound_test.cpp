@@ -104,7 +104,7 @@ TEST(EngineLoopTest, InitStartsAtLevelOneWithItsOwnVolume) {
     race.EngineSound.Chunk = &engine.Chunk;
     race.InitEngineLoop();
     EXPECT_EQ(race.EngineLoop.allocated, 0);
-    EXPECT_EQ(race.EngineLoop.volume, 64);
+    EXPECT_EQ(race.EngineLoop.volume, 28);
     EXPECT_EQ(race.EngineLoop.abuf - engine.Bytes.data(), 600);
     EXPECT_EQ(race.EngineLoop.alen, 1950u);
     race.EngineSound.Chunk = nullptr;

@@ -28,7 +28,10 @@ constexpr std::int64_t EngineWindowBytes = 2000;
 constexpr std::int64_t EngineBytesPerLevel = 550;
 // The loop starts and ends on this byte value, so that its seam clicks as little as it can.
 constexpr std::uint8_t EngineSeamByte = 0x80;
-constexpr int EngineLoopVolume = 64;
+// The engine's hum is a full, round wave (it must reach the lowest value at every seam and
+// swing nearly as far up), so it plays at this volume to sit under the music and leave the
+// quiet skid and horn heard over it.
+constexpr int EngineLoopVolume = 28;
 
 // Ticks of "Get ready" before the race clock starts.
 constexpr std::int32_t GetReadyTicks = 500;
