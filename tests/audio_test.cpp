@@ -1,9 +1,11 @@
 // The generated sounds and music as the game's mixer gets them: every file unscrambles to
 // a WAV the mixer decodes, the engine sample suits the race's sliding loop at every level,
-// the looping sounds join without a jump; and the pieces of the music render.
+// the looping sounds join without a jump, the engine hums low and round at speed, the quiet
+// effects keep the shape of a tone; and the pieces of the music render.
 #include "audio/Music.h"
 #include "audio/SoundEffects.h"
 #include "audio/Tune.h"
+#include "common/MathConstants.h"
 #include "framework/Framework.h"
 #include "race/ScreenGame.h"
 #include "support/TestSupport.h"
@@ -15,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -225,6 +230,86 @@ TEST_F(MixerTest, EngineMinimaMarkCyclesThatShortenWithLevel) {
     };
     EXPECT_GT(meanOf(periods.begin(), periods.begin() + 4),
               2.5 * meanOf(periods.end() - 4, periods.end()));
+}
+
+// Power-weighted centre of a periodic signal's spectrum and the share of its power above
+// a frequency, from a plain DFT over exactly one period.
+struct Tone {
+    double CentreHz = 0.0;
+    double ShareAbove = 0.0;
+};
+
+Tone ToneOf(const std::vector<int>& samples, double aboveHz) {
+    const std::size_t n = samples.size();
+    double mean = 0.0;
+    for (const int v : samples) {
+        mean += v;
+    }
+    mean /= static_cast<double>(n);
+    double power = 0.0;
+    double weighted = 0.0;
+    double above = 0.0;
+    for (std::size_t k = 1; k <= n / 2; ++k) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += (samples[i] - mean) *
+                   std::polar(1.0, -2.0 * Pi * static_cast<double>(k * i) / static_cast<double>(n));
+        }
+        const double hz = static_cast<double>(k) * MixerRate / static_cast<double>(n);
+        const double p = std::norm(sum);
+        power += p;
+        weighted += p * hz;
+        above += hz > aboveHz ? p : 0.0;
+    }
+    return {weighted / power, above / power};
+}
+
+// The engine as the race loops it from half to full speed: a round wave, whose trough
+// (which reaches the lowest value at every seam) is at most 1.5 times as deep as its crest
+// is high, and a low tone, its power centred at 450 Hz or below with at most a tenth of it
+// above 1 kHz, so that it lies under the music rather than buzzing over it.
+TEST_F(MixerTest, EngineHumsLowAndRoundFromHalfToFullSpeed) {
+    const ChunkOwner chunk = Load("sounds/engine.dat");
+    ASSERT_NE(chunk, nullptr);
+    TGameScreen race;
+    race.EngineSound.Chunk = chunk.get();
+    race.InitEngineLoop();
+    std::printf("%6s %10s %10s %8s\n", "level", "|min|/max", "centre Hz", ">1 kHz");
+    for (int level = 160; level <= 320; level += 16) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        race.SetEngineWindow(level);
+        const Mix_Chunk loop = race.EngineLoop;
+        const std::vector<int> left = ChannelOf(loop, 0);
+        const int lowest = *std::min_element(left.begin(), left.end());
+        const int highest = *std::max_element(left.begin(), left.end());
+        const double lopsided = -lowest / static_cast<double>(std::max(highest, 1));
+        const Tone tone = ToneOf(left, 1000.0);
+        std::printf("%6d %10.2f %10.0f %7.1f%%\n", level, lopsided, tone.CentreHz,
+                    100.0 * tone.ShareAbove);
+        EXPECT_LE(lopsided, 1.5);
+        EXPECT_LE(tone.CentreHz, 450.0);
+        EXPECT_LE(tone.ShareAbove, 0.10);
+    }
+    race.EngineSound.Chunk = nullptr;
+}
+
+// The skid and the horn play quietly and are squeezed to be heard, but not into square
+// waves: their peaks stand at least 1.5 times above their RMS.
+TEST_F(MixerTest, QuietEffectsKeepTheShapeOfATone) {
+    for (const char* file : {"sounds/skid.dat", "sounds/horn.dat"}) {
+        SCOPED_TRACE(file);
+        const ChunkOwner chunk = Load(file);
+        ASSERT_NE(chunk, nullptr);
+        double peak = 0.0;
+        double energy = 0.0;
+        for (const int v : ChannelOf(*chunk, 0)) {
+            peak = std::max(peak, std::fabs(v));
+            energy += static_cast<double>(v) * v;
+        }
+        const double rms = std::sqrt(energy / (chunk->alen / BytesPerFrame));
+        std::printf("%s: crest factor %.2f\n", file, peak / rms);
+        EXPECT_GE(peak / rms, 1.5);
+    }
 }
 
 // Where the music wraps round, from its last frame to its first, the step is no bigger
