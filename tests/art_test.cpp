@@ -105,10 +105,10 @@ const ImageSize ImageSizes[] = {
     {"sprites/damage.dat", 64, 16},
     {"sprites/font.dat", 128, 80},
     {"sprites/logo.dat", 256, 128},
-    {"sprites/title.dat", 128, 64},
+    {"sprites/title.dat", 256, 136},
     {"sprites/characters.dat", 128, 128},
     {"sprites/story.dat", 256, 16},
-    {"sprites/copyright.dat", 256, 16},
+    {"sprites/copyright.dat", 500, 160},
     {"sprites/menu_selector.dat", 256, 32},
 };
 

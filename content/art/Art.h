@@ -68,8 +68,12 @@ struct TextStyle {
 void DrawString(Image& image, int x, int y, const std::string& text, const TextStyle& style);
 // Width in pixels that DrawString advances over text.
 int StringAdvance(const std::string& text, const TextStyle& style);
+// Width in pixels of the ink that DrawString lays down for text (outlines included).
+int InkWidth(const std::string& text, const TextStyle& style);
+// Draws text with its ink centred across the image, glyph cells from row y.
+void DrawCentred(Image& image, int y, const std::string& text, const TextStyle& style);
 
-// Pictures of the intro, story and menu.
+// Pictures of the intro, story and menu (the title and the notice in MenuPage.cpp).
 Image DrawLogo();
 Image DrawTitle();
 Image DrawCharacters();

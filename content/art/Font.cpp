@@ -280,4 +280,13 @@ int StringAdvance(const std::string& text, const TextStyle& style) {
     return static_cast<int>(text.size()) * AdvanceOf(style);
 }
 
+// From the outline of the first glyph, which starts where its cell does, to that of the last.
+int InkWidth(const std::string& text, const TextStyle& style) {
+    return (static_cast<int>(text.size()) - 1) * AdvanceOf(style) + GlyphInkWidth * style.Scale;
+}
+
+void DrawCentred(Image& image, int y, const std::string& text, const TextStyle& style) {
+    DrawString(image, (image.Width - InkWidth(text, style)) / 2, y, text, style);
+}
+
 } // namespace content::art
