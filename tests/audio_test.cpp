@@ -26,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +69,21 @@ class MixerTest : public testing::Test {
 };
 
 bool MixerTest::Open = false;
+
+// A race screen that loops the generated engine sample as the race does, and lets go of
+// the chunk before it is freed.
+struct LoopedEngine {
+    explicit LoopedEngine(ChunkOwner chunk) : Chunk(std::move(chunk)) {
+        Race.EngineSound.Chunk = Chunk.get();
+        Race.InitEngineLoop();
+    }
+    ~LoopedEngine() { Race.EngineSound.Chunk = nullptr; }
+    LoopedEngine(const LoopedEngine&) = delete;
+    LoopedEngine& operator=(const LoopedEngine&) = delete;
+
+    ChunkOwner Chunk;
+    TGameScreen Race;
+};
 
 std::uint32_t Get16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint32_t>(b.at(at) | (b.at(at + 1) << 8));
@@ -162,11 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Through the race's own window rule: at every level the loop starts and ends on a seam
 // byte close to where the window was asked for, and holds at least a cycle.
 TEST_F(MixerTest, EngineWindowLandsOnSeamBytesAtEveryLevel) {
-    const ChunkOwner chunk = Load("sounds/engine.dat");
-    ASSERT_NE(chunk, nullptr);
-    TGameScreen race;
-    race.EngineSound.Chunk = chunk.get();
-    race.InitEngineLoop();
+    LoopedEngine engine(Load("sounds/engine.dat"));
+    ASSERT_NE(engine.Chunk, nullptr);
+    const ChunkOwner& chunk = engine.Chunk;
+    TGameScreen& race = engine.Race;
     for (int level = 0; level <= 320; ++level) {
         race.SetEngineWindow(level);
         const std::int64_t wanted = std::min<std::int64_t>(level * 550, chunk->alen - 2000);
@@ -269,11 +284,9 @@ Tone ToneOf(const std::vector<int>& samples, double aboveHz) {
 // is high, and a low tone, its power centred at 450 Hz or below with at most a tenth of it
 // above 1 kHz, so that it lies under the music rather than buzzing over it.
 TEST_F(MixerTest, EngineHumsLowAndRoundFromHalfToFullSpeed) {
-    const ChunkOwner chunk = Load("sounds/engine.dat");
-    ASSERT_NE(chunk, nullptr);
-    TGameScreen race;
-    race.EngineSound.Chunk = chunk.get();
-    race.InitEngineLoop();
+    LoopedEngine engine(Load("sounds/engine.dat"));
+    ASSERT_NE(engine.Chunk, nullptr);
+    TGameScreen& race = engine.Race;
     std::printf("%6s %10s %10s %8s\n", "level", "|min|/max", "centre Hz", ">1 kHz");
     for (int level = 160; level <= 320; level += 16) {
         SCOPED_TRACE(testing::Message() << "level " << level);
@@ -290,7 +303,6 @@ TEST_F(MixerTest, EngineHumsLowAndRoundFromHalfToFullSpeed) {
         EXPECT_LE(tone.CentreHz, 450.0);
         EXPECT_LE(tone.ShareAbove, 0.10);
     }
-    race.EngineSound.Chunk = nullptr;
 }
 
 // The skid and the horn play quietly and are squeezed to be heard, but not into square
