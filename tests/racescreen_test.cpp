@@ -125,7 +125,7 @@ TEST_F(RaceScreenTest, LoadsARaceReadyToStart) {
     EXPECT_EQ(race->HornSound.Chunk->volume, 8);
     const Mix_Chunk& engine = *race->EngineSound.Chunk;
     EXPECT_EQ(race->EngineLoop.allocated, 0);
-    EXPECT_EQ(race->EngineLoop.volume, 64);
+    EXPECT_EQ(race->EngineLoop.volume, 28);
     EXPECT_GE(race->EngineLoop.abuf, engine.abuf);
     EXPECT_GT(race->EngineLoop.alen, 0u);
     EXPECT_LE(race->EngineLoop.abuf + race->EngineLoop.alen, engine.abuf + engine.alen);
