@@ -1,7 +1,7 @@
 // The generated pictures as the game sees them: every image unscrambles to a BMP that SDL
 // decodes at the size the drawing code relies on, the notice passes the installation
 // check, terrain cells meet without seams, masks follow their pictures, blocking scenery
-// leaves lanes a car fits through, glyphs keep to their advance, the icons decode, and the
+// leaves lanes a car fits through, glyphs are tall, bold and apart, the icons decode, and the
 // generator writes the same bytes every time.
 #include "DataWriter.h"
 #include "TileLayout.h"
@@ -15,6 +15,7 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,10 +96,10 @@ const std::map<std::string, std::pair<int, int>> DrawnSizes = {
     {DataSet::Damage.Name, {64, 16}},
     {DataSet::Font.Name, {128, 80}},
     {DataSet::Logo.Name, {256, 128}},
-    {DataSet::Title.Name, {128, 64}},
+    {DataSet::Title.Name, {256, 136}},
     {DataSet::Characters.Name, {128, 128}},
     {DataSet::Story.Name, {256, 16}},
-    {DataSet::Copyright.Name, {256, 16}},
+    {DataSet::Copyright.Name, {500, 160}},
     {DataSet::MenuSelector.Name, {256, 32}},
 };
 
@@ -414,24 +415,98 @@ TEST(Art, BlockingSceneryLeavesLanesACarFitsThrough) {
     }
 }
 
-// The game draws glyph cells 12 pixels wide 10 pixels apart: a glyph that inks its cell's
-// last two columns would run into its neighbour. Every cell also holds a glyph.
-TEST(Art, EveryGlyphHasInkAndKeepsToItsAdvance) {
+// The font as the game cuts it: 50 cells of 12 x 14 in rows of ten.
+constexpr int GlyphCells = 50;
+constexpr int CellWidth = 12;
+constexpr int CellHeight = 14;
+constexpr int Advance = 10;
+
+// A glyph's light strokes, told from its dark outline and the transparent background.
+struct GlyphStrokes {
+    bool On[CellHeight][CellWidth] = {};
+    bool Ink[CellHeight][CellWidth] = {};
+};
+
+bool Lit(const GlyphStrokes& g, int x, int y) {
+    return x >= 0 && y >= 0 && x < CellWidth && y < CellHeight && g.On[y][x];
+}
+
+GlyphStrokes StrokesOf(const Picture& font, int cell) {
+    GlyphStrokes g;
+    const int cx = (cell % 10) * CellWidth;
+    const int cy = (cell / 10) * CellHeight;
+    for (int y = 0; y < CellHeight; ++y) {
+        for (int x = 0; x < CellWidth; ++x) {
+            const std::uint32_t p = font.At(cx + x, cy + y);
+            const int luma = (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10;
+            g.On[y][x] = luma >= 128;
+            g.Ink[y][x] = p != 0;
+        }
+    }
+    return g;
+}
+
+// Tall and bold enough to read at a glance at 1x: the letters and digits stand at least 11
+// pixels tall, and every stroke pixel lies in a lit 2 x 2 square (no hairlines). Drawn 10 pixels
+// apart as the game draws them (the next cell over the last two columns of this one), every glyph
+// keeps its ink to its advance, and the strokes of any two neighbours stay at least two pixels
+// apart.
+TEST(Art, GlyphsAreTallBoldAndApartAtTheAdvance) {
     const Picture font = LoadPicture(DataSet::Font.Name);
-    for (int cell = 0; cell < 50; ++cell) {
-        const int cx = (cell % 10) * 12;
-        const int cy = (cell / 10) * 14;
-        int ink = 0;
-        for (int y = 0; y < 14; ++y) {
-            for (int x = 0; x < 12; ++x) {
-                if (!font.Solid(cx + x, cy + y)) {
-                    ++ink;
-                    EXPECT_LT(x, 10) << "glyph " << cell << " inks column " << x;
+    std::vector<GlyphStrokes> glyphs;
+    for (int cell = 0; cell < GlyphCells; ++cell) {
+        glyphs.push_back(StrokesOf(font, cell));
+    }
+    int shortest = CellHeight;
+    for (int cell = 0; cell < GlyphCells; ++cell) {
+        SCOPED_TRACE(testing::Message() << "glyph " << cell);
+        const GlyphStrokes& g = glyphs[static_cast<std::size_t>(cell)];
+        int top = CellHeight;
+        int bottom = -1;
+        for (int y = 0; y < CellHeight; ++y) {
+            for (int x = 0; x < CellWidth; ++x) {
+                EXPECT_FALSE(g.Ink[y][x] && x >= Advance) << "inks column " << x;
+                if (!g.On[y][x]) {
+                    continue;
+                }
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                // Inside a lit 2 x 2 square: no stroke, straight or slanting, is thinner.
+                bool inSquare = false;
+                for (int dy = -1; dy <= 0; ++dy) {
+                    for (int dx = -1; dx <= 0; ++dx) {
+                        inSquare = inSquare ||
+                                   (Lit(g, x + dx, y + dy) && Lit(g, x + dx + 1, y + dy) &&
+                                    Lit(g, x + dx, y + dy + 1) && Lit(g, x + dx + 1, y + dy + 1));
+                    }
+                }
+                EXPECT_TRUE(inSquare) << "a one-pixel stroke at " << x << ", " << y;
+            }
+        }
+        ASSERT_GE(bottom, 0) << "no strokes";
+        if (cell < 36) { // the letters and digits
+            shortest = std::min(shortest, bottom - top + 1);
+            EXPECT_GE(bottom - top + 1, 11);
+        }
+    }
+    std::printf("letters and digits at least %d px tall\n", shortest);
+    // The right-most stroke of any glyph against the left-most of any other, Advance
+    // further on: the closest two neighbours can come.
+    int rightmost = 0;
+    int leftmost = CellWidth;
+    for (const GlyphStrokes& g : glyphs) {
+        for (int y = 0; y < CellHeight; ++y) {
+            for (int x = 0; x < CellWidth; ++x) {
+                if (g.On[y][x]) {
+                    rightmost = std::max(rightmost, x);
+                    leftmost = std::min(leftmost, x);
                 }
             }
         }
-        EXPECT_GT(ink, 6) << "glyph " << cell << " is empty";
     }
+    const int closest = Advance + leftmost - rightmost - 1;
+    std::printf("neighbouring glyphs' strokes at least %d px apart\n", closest);
+    EXPECT_GE(closest, 2);
 }
 
 // An independent decoder (ImageMagick) must read the icon back to exactly its pixels.

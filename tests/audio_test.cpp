@@ -1,12 +1,14 @@
 // The generated sounds and music as the game's mixer gets them: every file unscrambles to
 // a WAV the mixer decodes, the engine sample suits the race's sliding loop at every level,
-// the looping sounds join without a jump; and the pieces of the music render.
+// the looping sounds join without a jump, the engine hums low and round at speed, the quiet
+// effects keep the shape of a tone; and the pieces of the music render.
 #include "audio/Music.h"
 #include "audio/SoundEffects.h"
 #include "audio/Tune.h"
 #include "common/AudioLayout.h"
 #include "common/DataSet.h"
 #include "common/Governor.h"
+#include "common/MathConstants.h"
 #include "framework/Framework.h"
 #include "framework/GameMath.h"
 #include "race/ScreenGame.h"
@@ -19,12 +21,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -71,6 +77,21 @@ class MixerTest : public testing::Test {
 };
 
 bool MixerTest::Open = false;
+
+// A race screen that loops the generated engine sample as the race does, and lets go of
+// the chunk before it is freed.
+struct LoopedEngine {
+    explicit LoopedEngine(ChunkOwner chunk) : Chunk(std::move(chunk)) {
+        Race.EngineSound.Chunk = Chunk.get();
+        Race.InitEngineLoop();
+    }
+    ~LoopedEngine() { Race.EngineSound.Chunk = nullptr; }
+    LoopedEngine(const LoopedEngine&) = delete;
+    LoopedEngine& operator=(const LoopedEngine&) = delete;
+
+    ChunkOwner Chunk;
+    TGameScreen Race;
+};
 
 std::uint32_t Get16(const std::vector<std::uint8_t>& b, std::size_t at) {
     return static_cast<std::uint32_t>(b.at(at) | (b.at(at + 1) << 8));
@@ -167,11 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Through the race's own window rule: at every level the loop starts and ends on a seam
 // byte close to where the window was asked for, and holds at least a cycle.
 TEST_F(MixerTest, EngineWindowLandsOnSeamBytesAtEveryLevel) {
-    const ChunkOwner chunk = Load(DataSet::Engine.Name);
-    ASSERT_NE(chunk, nullptr);
-    TGameScreen race;
-    race.EngineSound.Chunk = chunk.get();
-    race.InitEngineLoop();
+    LoopedEngine engine(Load(DataSet::Engine.Name));
+    ASSERT_NE(engine.Chunk, nullptr);
+    const ChunkOwner& chunk = engine.Chunk;
+    TGameScreen& race = engine.Race;
     for (int level = 0; level <= audio::EngineTopLevel; ++level) {
         race.SetEngineWindow(level);
         const std::int64_t wanted =
@@ -268,11 +288,10 @@ TEST_F(MixerTest, EngineSampleCoversTheCarsTopSpeed) {
     }
     ASSERT_LT(top, GovernorSpeed);
 
-    const ChunkOwner chunk = Load(DataSet::Engine.Name);
-    ASSERT_NE(chunk, nullptr);
-    TGameScreen race;
-    race.EngineSound.Chunk = chunk.get();
-    race.InitEngineLoop();
+    LoopedEngine engine(Load(DataSet::Engine.Name));
+    ASSERT_NE(engine.Chunk, nullptr);
+    const ChunkOwner& chunk = engine.Chunk;
+    TGameScreen& race = engine.Race;
     const auto topLevel = static_cast<std::int64_t>(Round(top * audio::EngineLevelsPerSpeed));
     EXPECT_LE(topLevel * BytesPerLevel + WindowBytes, static_cast<std::int64_t>(chunk->alen))
         << "top speed " << top;
@@ -287,6 +306,83 @@ TEST_F(MixerTest, EngineSampleCoversTheCarsTopSpeed) {
     EXPECT_GT(fastest, 0.0);
     EXPECT_LT(fastest, slower * 0.99) << "top speed " << top << ": cycles of " << fastest
                                       << " frames against " << slower << " twenty levels slower";
+}
+
+// Power-weighted centre of a periodic signal's spectrum and the share of its power above
+// a frequency, from a plain DFT over exactly one period.
+struct Tone {
+    double CentreHz = 0.0;
+    double ShareAbove = 0.0;
+};
+
+Tone ToneOf(const std::vector<int>& samples, double aboveHz) {
+    const std::size_t n = samples.size();
+    double mean = 0.0;
+    for (const int v : samples) {
+        mean += v;
+    }
+    mean /= static_cast<double>(n);
+    double power = 0.0;
+    double weighted = 0.0;
+    double above = 0.0;
+    for (std::size_t k = 1; k <= n / 2; ++k) {
+        std::complex<double> sum = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += (samples[i] - mean) *
+                   std::polar(1.0, -2.0 * Pi * static_cast<double>(k * i) / static_cast<double>(n));
+        }
+        const double hz = static_cast<double>(k) * MixerRate / static_cast<double>(n);
+        const double p = std::norm(sum);
+        power += p;
+        weighted += p * hz;
+        above += hz > aboveHz ? p : 0.0;
+    }
+    return {weighted / power, above / power};
+}
+
+// The engine as the race loops it from half to full speed: a round wave, whose trough
+// (which reaches the lowest value at every seam) is at most 1.5 times as deep as its crest
+// is high, and a low tone, its power centred at 450 Hz or below with at most a tenth of it
+// above 1 kHz, so that it lies under the music rather than buzzing over it.
+TEST_F(MixerTest, EngineHumsLowAndRoundFromHalfToFullSpeed) {
+    LoopedEngine engine(Load(DataSet::Engine.Name));
+    ASSERT_NE(engine.Chunk, nullptr);
+    TGameScreen& race = engine.Race;
+    std::printf("%6s %10s %10s %8s\n", "level", "|min|/max", "centre Hz", ">1 kHz");
+    for (int level = 160; level <= 320; level += 16) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        race.SetEngineWindow(level);
+        const Mix_Chunk loop = race.EngineLoopChunk();
+        const std::vector<int> left = ChannelOf(loop, 0);
+        const int lowest = *std::min_element(left.begin(), left.end());
+        const int highest = *std::max_element(left.begin(), left.end());
+        const double lopsided = -lowest / static_cast<double>(std::max(highest, 1));
+        const Tone tone = ToneOf(left, 1000.0);
+        std::printf("%6d %10.2f %10.0f %7.1f%%\n", level, lopsided, tone.CentreHz,
+                    100.0 * tone.ShareAbove);
+        EXPECT_LE(lopsided, 1.5);
+        EXPECT_LE(tone.CentreHz, 450.0);
+        EXPECT_LE(tone.ShareAbove, 0.10);
+    }
+}
+
+// The skid and the horn play quietly and are squeezed to be heard, but not into square
+// waves: their peaks stand at least 1.5 times above their RMS.
+TEST_F(MixerTest, QuietEffectsKeepTheShapeOfATone) {
+    for (const char* file : {DataSet::Skid.Name, DataSet::Horn.Name}) {
+        SCOPED_TRACE(file);
+        const ChunkOwner chunk = Load(file);
+        ASSERT_NE(chunk, nullptr);
+        double peak = 0.0;
+        double energy = 0.0;
+        for (const int v : ChannelOf(*chunk, 0)) {
+            peak = std::max(peak, std::fabs(v));
+            energy += static_cast<double>(v) * v;
+        }
+        const double rms = std::sqrt(energy / (chunk->alen / BytesPerFrame));
+        std::printf("%s: crest factor %.2f\n", file, peak / rms);
+        EXPECT_GE(peak / rms, 1.5);
+    }
 }
 
 // Where the music wraps round, from its last frame to its first, the step is no bigger

@@ -105,7 +105,7 @@ TEST(EngineLoopTest, InitStartsAtLevelOneWithItsOwnVolume) {
     race.EngineSound.Chunk = &engine.Chunk;
     race.InitEngineLoop();
     EXPECT_EQ(race.EngineLoopChunk().allocated, 0);
-    EXPECT_EQ(race.EngineLoopChunk().volume, 64);
+    EXPECT_EQ(race.EngineLoopChunk().volume, 28);
     EXPECT_EQ(race.EngineLoopChunk().abuf - engine.Bytes.data(), 600);
     EXPECT_EQ(race.EngineLoopChunk().alen, 1950u);
     race.EngineSound.Chunk = nullptr;

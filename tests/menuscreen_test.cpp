@@ -204,10 +204,13 @@ TEST(MenuPages, HelpAndCreditsLines) {
         const std::string line = CreditsLines[i];
         EXPECT_EQ(line.size(), 36u) << line;
         EXPECT_EQ(line.rfind(std::string(roles[i]) + " ..", 0), 0u) << line;
-        EXPECT_EQ(line.find_first_not_of('.', std::strlen(roles[i]) + 1),
-                  line.size() - std::strlen(" Woolrun team"))
-            << line;
+        const std::size_t name = line.find_first_not_of('.', std::strlen(roles[i]) + 1);
+        EXPECT_EQ(line[name], ' ') << line;
+        EXPECT_NE(line[name + 1], ' ') << line;
     }
+    // The music is rendered with a soundfont of someone else's, which its licence asks us
+    // to name.
+    EXPECT_NE(std::string(CreditsLines[3]).find("timgm6mb (GPL-2)"), std::string::npos);
     EXPECT_STREQ(CreditsLines[6], "");
     EXPECT_STREQ(CreditsLines[7], "");
     EXPECT_STREQ(CreditsLines[8], "Contact email");

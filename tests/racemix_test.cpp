@@ -1,7 +1,7 @@
 // The race's sound as the player hears it: every sound's loudness in the mixer, with the
 // volume the race gives it, against the engine that plays under all of them, and the
 // mixed output of everything at once, captured with SDL's disk audio driver, free of
-// clipping.
+// clipping, also with every sound at its peak at once.
 #include "race/ScreenGame.h"
 
 #include "common/AudioLayout.h"
@@ -12,6 +12,7 @@
 #include <SDL/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,38 @@ TEST_F(RaceMixTest, EverySoundIsHeardOverTheEngine) {
     EXPECT_GE(crash - engine, 3.0) << "a crash must stand out from the engine";
     EXPECT_GE(skid - engine, -8.0) << "the skid is lost under the engine";
     EXPECT_GE(horn - engine, -8.0) << "the horn is lost under the engine";
+}
+
+// The mixer adds each channel's samples, scaled by its volume, and clips the sum: with
+// every sound of the race at its most negative and at its most positive at once, the sum
+// must still stay off full scale. So no crash, however it falls among the other sounds,
+// can clip the mix.
+TEST_F(RaceMixTest, TheLoudestOfEverySoundAtOnceStaysOffFullScale) {
+    race->InitEngineLoop();
+    int lowest = 0;
+    int highest = 0;
+    std::printf("%-8s %7s %7s %7s\n", "sound", "volume", "lowest", "highest");
+    const auto add = [&](const char* name, const Mix_Chunk& chunk, int volume) {
+        int low = 0;
+        int high = 0;
+        for (Uint32 i = 0; i < chunk.alen; ++i) {
+            const int v = static_cast<Sint8>(chunk.abuf[i]);
+            low = std::min(low, v * volume / MIX_MAX_VOLUME);
+            high = std::max(high, v * volume / MIX_MAX_VOLUME);
+        }
+        std::printf("%-8s %7d %7d %7d\n", name, volume, low, high);
+        lowest += low;
+        highest += high;
+    };
+    add("music", *race->Music.Chunk, race->Music.Chunk->volume);
+    // The engine channel plays a window of the engine sample at the loop's own volume.
+    add("engine", *race->EngineSound.Chunk, race->EngineLoopChunk().volume);
+    add("crash", *race->CrashSound.Chunk, race->CrashSound.Chunk->volume);
+    add("skid", *race->SkidSound.Chunk, race->SkidSound.Chunk->volume);
+    add("horn", *race->HornSound.Chunk, race->HornSound.Chunk->volume);
+    std::printf("%-8s %7s %7d %7d\n", "all", "", lowest, highest);
+    EXPECT_GT(lowest, -128);
+    EXPECT_LT(highest, 127);
 }
 
 TEST_F(RaceMixTest, EverythingAtOnceDoesNotClip) {

@@ -126,7 +126,7 @@ TEST_F(RaceScreenTest, LoadsARaceReadyToStart) {
     EXPECT_EQ(race->HornSound.Chunk->volume, 8);
     const Mix_Chunk& engine = *race->EngineSound.Chunk;
     EXPECT_EQ(race->EngineLoopChunk().allocated, 0);
-    EXPECT_EQ(race->EngineLoopChunk().volume, 64);
+    EXPECT_EQ(race->EngineLoopChunk().volume, 28);
     EXPECT_GE(race->EngineLoopChunk().abuf, engine.abuf);
     EXPECT_GT(race->EngineLoopChunk().alen, 0u);
     EXPECT_LE(race->EngineLoopChunk().abuf + race->EngineLoopChunk().alen,

@@ -49,6 +49,10 @@ Image DrawDamageLabel();
 constexpr int GlyphCellWidth = 12;
 constexpr int GlyphCellHeight = 14;
 constexpr int GlyphAdvance = 10;
+// A glyph's ink at scale 1: its strokes and their one-pixel outline across, and the height
+// of its strokes (a comma's tail goes one row lower).
+constexpr int GlyphInkWidth = 10;
+constexpr int GlyphCapHeight = 11;
 Image DrawFont();
 // How a text is drawn: each glyph pixel a Scale x Scale block, filled with a vertical
 // gradient from Top to Bottom and outlined with Outline; the pen moves Advance pixels per
@@ -64,8 +68,12 @@ struct TextStyle {
 void DrawString(Image& image, int x, int y, const std::string& text, const TextStyle& style);
 // Width in pixels that DrawString advances over text.
 int StringAdvance(const std::string& text, const TextStyle& style);
+// Width in pixels of the ink that DrawString lays down for text (outlines included).
+int InkWidth(const std::string& text, const TextStyle& style);
+// Draws text with its ink centred across the image, glyph cells from row y.
+void DrawCentred(Image& image, int y, const std::string& text, const TextStyle& style);
 
-// Pictures of the intro, story and menu.
+// Pictures of the intro, story and menu (the title and the notice in MenuPage.cpp).
 Image DrawLogo();
 Image DrawTitle();
 Image DrawCharacters();

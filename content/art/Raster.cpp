@@ -161,6 +161,20 @@ void Blit(Image& target, const Image& source, int x, int y, int scale) {
     }
 }
 
+void Extrude(Image& image, int depth, Colour c) {
+    const Image source = image;
+    for (int d = depth; d >= 1; --d) {
+        for (int y = 0; y < image.Height; ++y) {
+            for (int x = 0; x < image.Width; ++x) {
+                if (source.At(x, y) != palette::Transparent && Inside(image, x + d, y + d) &&
+                    image.At(x + d, y + d) == palette::Transparent) {
+                    image.At(x + d, y + d) = c;
+                }
+            }
+        }
+    }
+}
+
 void Recolour(Image& image, Colour from, Colour to) {
     std::replace(image.Pixels.begin(), image.Pixels.end(), from, to);
 }

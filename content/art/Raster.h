@@ -40,6 +40,9 @@ void Outline(Image& image, Colour c);
 // Copies the non-transparent pixels of source with its top-left corner at (x, y), each
 // source pixel becoming a scale x scale block.
 void Blit(Image& target, const Image& source, int x, int y, int scale = 1);
+// Lays copies of the drawn pixels in colour c under them, 1 to depth pixels to the right
+// and down: the solid side of raised letters.
+void Extrude(Image& image, int depth, Colour c);
 // Replaces every pixel of colour `from` by `to`.
 void Recolour(Image& image, Colour from, Colour to);
 

@@ -1,12 +1,11 @@
-// The pictures of the intro, the story page and the menu: the studio logo, the title, the
-// two sheep of the story, the story banner, the notice line, the menu's selector and the
-// loading image.
+// The smaller pictures of the intro, the story page and the menu: the studio logo, the two
+// sheep of the story, the story banner, the menu's selector and the loading image (the
+// title and the notice are the menu page's, in MenuPage.cpp).
 //
 // Where they go (screen pixels): the logo twice its size centred on (400, 200) in the
-// intro and at half size from (20, 517) in the menu; the title twice its size centred on
-// (400, 200) in the intro and from (230, 70) in the menu, with the sheep from (400, 50)
-// beside it; the banner three times its size from (15, 12) above the story; the notice
-// centred on (400, 550); the loading image centred in the window.
+// intro and at half size from (20, 517) in the menu; the sheep from (400, 50) in the menu
+// and twice their size in the intro and at the end of the story; the banner three times
+// its size from (15, 12) above the story; the loading image centred in the window.
 #include "art/Art.h"
 
 #include "common/MathConstants.h"
@@ -18,33 +17,6 @@ namespace content::art {
 namespace {
 
 namespace pal = palette;
-
-// Width of the ink of a text: from the outline of its first glyph to that of its last.
-int InkWidth(const std::string& text, const TextStyle& style) {
-    const int advance = StringAdvance(text, style) / static_cast<int>(text.size());
-    return (static_cast<int>(text.size()) - 1) * advance + 9 * style.Scale;
-}
-
-// Draws text with its ink centred across the image, glyph cells from row y.
-void DrawCentred(Image& image, int y, const std::string& text, const TextStyle& style) {
-    const int x = (image.Width - InkWidth(text, style)) / 2 - style.Scale;
-    DrawString(image, x, y, text, style);
-}
-
-// Lays a copy of the drawn pixels, darkened, under them, shifted right and down.
-void Extrude(Image& image, int depth, Colour c) {
-    const Image source = image;
-    for (int d = depth; d >= 1; --d) {
-        for (int y = 0; y < image.Height; ++y) {
-            for (int x = 0; x < image.Width; ++x) {
-                if (source.At(x, y) != pal::Transparent && Inside(image, x + d, y + d) &&
-                    image.At(x + d, y + d) == pal::Transparent) {
-                    image.At(x + d, y + d) = c;
-                }
-            }
-        }
-    }
-}
 
 void DrawClover(Image& image, float cx, float cy, float leaf) {
     const Colour dark = 0x1E6A2A;
@@ -157,31 +129,6 @@ Image DrawLogo() {
     return logo;
 }
 
-Image DrawTitle() {
-    Image title(128, 64);
-    TextStyle style;
-    style.Scale = 2;
-    style.Top = 0xFFFBEA;
-    style.Bottom = 0xF4C21C;
-    style.Outline = 0x5A2A10;
-    style.Advance = 17; // the letters' outlines overlap, so the word reads as one block
-    DrawString(title, 0, 8, "woolrun", style);
-    Extrude(title, 3, 0xB0501C);
-    // A chequered strip under the word, like a finish line.
-    constexpr int StripTop = 42;
-    for (int x = 8; x < 120; ++x) {
-        for (int y = StripTop; y < StripTop + 6; ++y) {
-            const bool light = ((x - 8) / 3 + (y - StripTop) / 3) % 2 == 0;
-            title.At(x, y) = light ? pal::FinishLight : pal::FinishDark;
-        }
-    }
-    FillRect(title, 7, StripTop - 1, 114, 1, pal::NearBlack);
-    FillRect(title, 7, StripTop + 6, 114, 1, pal::NearBlack);
-    FillRect(title, 7, StripTop - 1, 1, 8, pal::NearBlack);
-    FillRect(title, 120, StripTop - 1, 1, 8, pal::NearBlack);
-    return title;
-}
-
 Image DrawCharacters() {
     Image picture(128, 128);
     DrawHero(picture, 38.0f, 126.0f, true, 11);
@@ -221,17 +168,8 @@ Image DrawStoryBanner() {
         banner.At(x + 1, 1) = post;
     }
     Outline(banner, 0x2A1608);
-    DrawString(banner, (256 - textWidth) / 2 - 1, 0, text, style);
+    DrawString(banner, (256 - textWidth) / 2, 0, text, style);
     return banner;
-}
-
-Image DrawCopyright() {
-    Image notice(256, 16);
-    TextStyle style;
-    style.Top = 0xE8E8F0;
-    style.Bottom = 0xA8ACB8;
-    DrawCentred(notice, 1, "(c) 2026 woolrun team", style);
-    return notice;
 }
 
 Image DrawMenuSelector() {

@@ -58,6 +58,38 @@ void Saturate(std::vector<double>& signal, double drive) {
     }
 }
 
+double CrestFactor(const std::vector<double>& signal) {
+    double largest = 0.0;
+    double energy = 0.0;
+    for (const double v : signal) {
+        largest = std::max(largest, std::fabs(v));
+        energy += v * v;
+    }
+    return energy > 0.0 ? largest / std::sqrt(energy / static_cast<double>(signal.size())) : 0.0;
+}
+
+// Squeezes the signal with Saturate as hard as it can take while its peaks still stand
+// `crest` times above its RMS, then scales its peaks to `peak`. A sound played quietly in
+// the mix is made dense this way to be heard there; the crest keeps it a tone with a shape
+// rather than a clipped square wave.
+void SaturateToCrest(std::vector<double>& signal, double crest, double peak) {
+    Normalise(signal, 1.0);
+    if (CrestFactor(signal) > crest) {
+        double gentle = 0.0;
+        double hard = 64.0;
+        for (int step = 0; step < 40; ++step) {
+            const double drive = 0.5 * (gentle + hard);
+            std::vector<double> trial = signal;
+            Saturate(trial, drive);
+            (CrestFactor(trial) >= crest ? gentle : hard) = drive;
+        }
+        if (gentle > 0.0) {
+            Saturate(signal, gentle);
+        }
+    }
+    Normalise(signal, peak);
+}
+
 std::vector<std::int16_t> ToPcm16(const std::vector<double>& signal) {
     std::vector<std::int16_t> out(signal.size());
     for (std::size_t i = 0; i < signal.size(); ++i) {
@@ -66,6 +98,12 @@ std::vector<std::int16_t> ToPcm16(const std::vector<double>& signal) {
     }
     return out;
 }
+
+// How far the quiet effects (skid, horn) are squeezed: peaks this many times their RMS,
+// and as high as 16-bit samples go bar rounding.
+constexpr double EffectCrest = 1.6;
+constexpr double EffectPeak = 0.99;
+constexpr double CrashPeak = 0.8;
 
 // A one-pole low-pass, coefficient from a cut-off frequency.
 class LowPass {
@@ -93,8 +131,9 @@ constexpr std::size_t SweepFrames =
     static_cast<std::size_t>(EngineTopLevel) * FramesPerLevel + EngineWindowBytes / 2;
 constexpr std::size_t HoldFrames = SweepFrames + 26000;
 constexpr std::size_t EngineFrames = HoldFrames + 16000;
-// The harmonics reach up to about this frequency, whatever the revs.
-constexpr double EngineBandHz = 4800.0;
+// The harmonics reach up to about this frequency, whatever the revs; above it there is
+// hardly anything left of them anyway.
+constexpr double EngineBandHz = 3000.0;
 
 double EngineFrequency(std::size_t frame) {
     const double x = std::min(1.0, static_cast<double>(frame) / SweepFrames);
@@ -102,32 +141,38 @@ double EngineFrequency(std::size_t frame) {
     return IdleHz + (TopHz - IdleHz) * (0.8 * x + 0.2 * std::sqrt(x));
 }
 
-// The strength of harmonic k of a cycle at frequency f: falling slowly with k, with a
-// broad exhaust resonance around 420 Hz that gives the tone its body. The slow fall makes
-// each firing a narrow pulse with quiet between pulses, so the engine sits under the
-// music and the effects rather than droning over them.
+// The strength of harmonic k of a cycle at frequency f. The tone is mostly the firing
+// rate and its odd harmonics, falling away steeply above EngineRollOffHz: a low, round
+// hum that lies under the music instead of buzzing on top of it. The even harmonics are
+// held to a small share, since each of them deepens the cycle's one trough (which has to
+// reach the lowest value) without lifting its crest: their share sets how lopsided the
+// wave is, (odd + even) / (odd - even) from trough to crest, about 1.25 here.
+constexpr double EngineRollOffHz = 480.0;
+constexpr double EngineEvenShare = 0.11;
 double EngineHarmonic(int k, double f) {
-    const double resonance = (k * f - 420.0) / 260.0;
-    return (1.0 + 1.6 * std::exp(-resonance * resonance)) / std::pow(k, 0.5);
+    const double x = k * f / EngineRollOffHz;
+    const double strength = 1.0 / (1.0 + x * x);
+    return k % 2 == 1 ? strength : EngineEvenShare * strength;
 }
 
 // One cycle of N frames. Every harmonic is a negative cosine, so all of them are at their
 // lowest together at frame 0 and nowhere else: the cycle's only minimum, which maps to
-// byte 0. The rest is kept at 1 or above so the minimum stays unique after rounding.
+// byte 0, with the wave flat there, so cycles of different shapes still join smoothly.
+// The rest is kept at 1 or above so the minimum stays unique after rounding.
 void AppendEngineCycle(std::vector<std::uint8_t>& out, int n, double f, std::size_t cycle,
                        double roughness, double gain, Noise& noise, LowPass& rumble) {
     const int harmonics = std::max(1, std::min(n / 2 - 1, static_cast<int>(EngineBandHz / f)));
     std::vector<double> amplitude(static_cast<std::size_t>(harmonics) + 1, 0.0);
-    // Cylinders never fire quite alike: a four-cycle pattern of the odd harmonics and a
-    // little per-cycle jitter give the low burble.
-    static constexpr double CylinderPattern[4] = {1.0, 0.78, 0.92, 0.70};
+    // Cylinders never fire quite alike: a four-cycle pattern of the fundamental's strength
+    // and a little per-cycle jitter give the low burble.
+    static constexpr double CylinderPattern[4] = {1.0, 0.80, 0.93, 0.74};
     double total = 0.0;
     for (int k = 1; k <= harmonics; ++k) {
         double a = EngineHarmonic(k, f);
         if (k % 2 == 1) {
             a *= 1.0 - roughness * (1.0 - CylinderPattern[cycle % 4]);
         }
-        a *= 1.0 + 0.3 * roughness * noise.Next();
+        a *= 1.0 + 0.2 * roughness * noise.Next();
         amplitude[static_cast<std::size_t>(k)] = a;
         total += a;
     }
@@ -139,7 +184,7 @@ void AppendEngineCycle(std::vector<std::uint8_t>& out, int n, double f, std::siz
         }
         w /= total;
         // Exhaust rumble, shaped to vanish at the minimum.
-        w += 0.2 * (1.0 - std::cos(phase)) * rumble.Filter(noise.Next());
+        w += 0.12 * (1.0 - std::cos(phase)) * rumble.Filter(noise.Next());
         const double level = 128.0 + 128.0 * gain * w;
         if (j == 0 && gain >= 1.0) {
             out.push_back(0);
@@ -174,7 +219,7 @@ std::vector<std::uint8_t> MakeEngine() {
     std::vector<std::uint8_t> out;
     out.reserve(EngineFrames * 2 + 4096);
     Noise noise(0x0E17u);
-    LowPass rumble(900.0);
+    LowPass rumble(250.0);
     std::size_t frame = 0;
     std::size_t cycle = 0;
     while (frame < EngineFrames) {
@@ -234,10 +279,12 @@ std::vector<std::int16_t> MakeCrash() {
     for (std::size_t i = frames - fade; i < frames; ++i) {
         signal[i] *= static_cast<double>(frames - i) / fade;
     }
-    // Driven hard into saturation: a crash has to cut through the engine at full revs.
+    // Driven hard into saturation: a crash has to cut through the engine at full revs. Its
+    // peaks stay at CrashPeak, so that with the engine, the music and the other effects at
+    // their loudest at once the mix still does not clip.
     Normalise(signal, 1.0);
     Saturate(signal, 4.0);
-    Normalise(signal, 0.95);
+    Normalise(signal, CrashPeak);
     return ToPcm16(signal);
 }
 
@@ -289,16 +336,15 @@ std::vector<std::int16_t> MakeSkid() {
             0.78 + 0.14 * std::sin(7.0 * p + 0.5) + 0.08 * std::sin(17.0 * p + 2.0);
         signal[i] = swell * tone + 2.2 * hiss[i % Period];
     }
-    // The skid plays quietly in the mix, so it is squeezed almost flat to be heard there.
-    Normalise(signal, 1.0);
-    Saturate(signal, 12.0);
-    Normalise(signal, 0.95);
     // No fade-in: a restart jumps back to frame 0, which must match frame Period. After the
     // loop stretch the squeal dies away.
     for (std::size_t i = Period; i < frames; ++i) {
         const double x = static_cast<double>(i - Period) / (frames - Period);
         signal[i] *= std::cos(0.5 * Pi * x) * std::cos(0.5 * Pi * x);
     }
+    // The skid plays quietly in the mix, so it is squeezed to be heard there. The squeeze
+    // acts on each sample alone, so the loop stretch stays periodic.
+    SaturateToCrest(signal, EffectCrest, EffectPeak);
     return ToPcm16(signal);
 }
 
@@ -325,8 +371,7 @@ std::vector<std::int16_t> MakeHorn() {
         signal[i] = 0.5 * v * attack * release;
     }
     // Like the skid, the horn plays quietly in the mix and is squeezed to be heard there.
-    Saturate(signal, 6.0);
-    Normalise(signal, 0.95);
+    SaturateToCrest(signal, EffectCrest, EffectPeak);
     return ToPcm16(signal);
 }
 

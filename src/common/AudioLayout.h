@@ -29,8 +29,10 @@ constexpr int EngineWindowBytes = 2000;
 constexpr int EngineBytesPerLevel = 550;
 constexpr int EngineLevelsPerSpeed = 100;
 constexpr std::uint8_t EngineSeamByte = 0x80;
-// The looping chunk's own volume, on the mixer's 0 to 128 scale.
-constexpr int EngineLoopVolume = 64;
+// The looping chunk's own volume, on the mixer's 0 to 128 scale. The engine's hum is a full,
+// round wave (it must reach the lowest value at every seam and swing nearly as far up), so it
+// plays at this volume to sit under the music and leave the quiet skid and horn heard over it.
+constexpr int EngineLoopVolume = 28;
 // The engine level of the car's top speed, just below the governor; the engine sample is
 // made to sweep a few levels further, EngineTopLevel, and holds its top revs beyond.
 constexpr int GovernorLevel = static_cast<int>(GovernorSpeed * EngineLevelsPerSpeed + 0.5);

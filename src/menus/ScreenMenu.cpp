@@ -34,7 +34,7 @@ const std::array<const char*, PageLineCount> CreditsLines = {
     "Design ................ Woolrun team",
     "Programming ........... Woolrun team",
     "Graphics .............. Woolrun team",
-    "Music ................. Woolrun team",
+    "Music ....... Team, timgm6mb (GPL-2)",
     "Maps .................. Woolrun team",
     "Testing ............... Woolrun team",
     "",
