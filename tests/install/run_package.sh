@@ -41,7 +41,7 @@ dpkg-deb -x "$data_deb" "$work/unpacked/data"
 if [ -e "$work/unpacked/game/usr/lib/games/woolrun/woolrun-pad" ]; then
   for library in libsdl2-2.0-0 libxtst6; do
     field "$game_deb" Recommends | grep -q "$library" || fail "$library not recommended"
-    field "$game_deb" Depends | grep -q "$library" && fail "$library in Depends"
+    if field "$game_deb" Depends | grep -q "$library"; then fail "$library in Depends"; fi
   done
 fi
 
