@@ -9,9 +9,10 @@ WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 # and the synthesizer with the soundfont that render the music.
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
   libglu1-mesa-dev libx11-dev fluidsynth timgm6mb-soundfont)
-# What making the Debian package needs on top (scripts/package): optipng recompresses the
-# icons, dpkg-dev finds the package's dependencies.
-WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev fakeroot file)
+# What making the Debian packages needs on top (scripts/package): optipng recompresses the
+# icons, dpkg-dev gives the build flags, finds the dependencies and writes the control
+# files, file tells the package test what is stripped.
+WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev file)
 # What running the tests needs on top: GoogleTest, a virtual X server with software
 # OpenGL, a window manager (for its close), input, screenshot and fault-injection tools,
 # clang for the sanitizer build and the fuzzers, clang-format and clang-tidy for the style
