@@ -6,9 +6,10 @@ WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 . "$WOOLRUN_ROOT/scripts/xvfb.sh"
 
 # What building and playing the game needs (scripts/play): the compiler, the libraries
-# and the synthesizer with the soundfont that render the music.
+# and the synthesizer with the soundfont that render the music; SDL 2 and XTest for the
+# gamepad companion.
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
-  libglu1-mesa-dev libx11-dev fluidsynth timgm6mb-soundfont)
+  libglu1-mesa-dev libx11-dev fluidsynth timgm6mb-soundfont libsdl2-dev libxtst-dev)
 # What making the Debian package needs on top (scripts/package): optipng recompresses the
 # icons, dpkg-dev finds the package's dependencies.
 WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev fakeroot file)

@@ -1,0 +1,118 @@
+# The gamepad tests' common part, sourced by run_pad.sh after tests/e2e/lib.sh (which
+# gives the private X server, the data copy, the pixel checks and $work): a window
+# manager, the game started with the companion beside it, the virtual controller that the
+# test shim attaches inside the companion, and the X server's own word on which keys are
+# down.
+
+wm_pid=""
+pad_pid=""
+other_pid=""
+pad_runs=0
+pad_cleanup() {
+  [ -z "$pad_pid" ] || kill -KILL "$pad_pid" 2>/dev/null || true
+  [ -z "$other_pid" ] || kill "$other_pid" 2>/dev/null || true
+  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
+  exec 7>&- 2>/dev/null || true
+  cleanup
+}
+trap pad_cleanup EXIT
+
+# The window manager gives the focus to the window it maps, as on a desktop.
+start_window_manager() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+}
+
+# The game's window itself (the window manager's frame is around it): 800 x 600, so the
+# pixel checks of tests/e2e/lib.sh measure it as they measure a whole screen.
+shot() {
+  with_x import -window "$wid" "$artifacts/$1.png"
+  [ -z "${WOOLRUN_PAD_EVIDENCE:-}" ] || cp "$artifacts/$1.png" "$WOOLRUN_PAD_EVIDENCE/$case-$1.png"
+}
+
+# Starts the game in the data copy, and returns at once with $game_pid set.
+start_game_only() {
+  (cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+}
+# Waits for the game's window and sets $wid.
+wait_for_window() {
+  wid=""
+  for _ in $(seq 300); do
+    wid=$(xdotool search --name '^Woolrun$' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && return 0
+    running || fail "the game ended before its window showed: $(cat "$work/game.log")"
+    sleep 0.1
+  done
+  fail "no window titled Woolrun"
+}
+
+# Starts the companion for the running game, with the shim and a controller attached.
+start_pad() {
+  pad_runs=$((pad_runs + 1))
+  pad_log=$work/pad$pad_runs.log
+  shim_log=$work/shim$pad_runs.log
+  rm -f "$work/fifo" "$shim_log"
+  mkfifo "$work/fifo"
+  WOOLRUN_PAD_SHIM=$work/fifo WOOLRUN_PAD_SHIM_LOG=$shim_log LD_PRELOAD=$shim \
+    "$pad" --game-pid "$game_pid" >"$pad_log" 2>&1 &
+  pad_pid=$!
+  exec 7>"$work/fifo"
+  pad_send attach
+}
+pad_running() { kill -0 "$pad_pid" 2>/dev/null; }
+shim_done() { cat "$shim_log" 2>/dev/null | grep -c '^done' || true; }
+# One line to the shim; returns when the shim has done it.
+pad_send() {
+  local done_before
+  done_before=$(shim_done)
+  echo "$*" >&7
+  for _ in $(seq 200); do
+    [ "$(shim_done)" -gt "$done_before" ] && return 0
+    sleep 0.01
+  done
+  fail "the shim did not do: $*"
+}
+button() { pad_send button "$1" "$2"; }
+# A press as a player makes it: down for 150 ms, then the time the game takes to show it.
+tap() {
+  button "$1" 1
+  sleep 0.15
+  button "$1" 0
+  sleep 0.35
+}
+# The stick pushed one way (value) and let go.
+flick() {
+  pad_send axis "$1" "$2"
+  sleep 0.15
+  pad_send axis "$1" 0
+  sleep 0.35
+}
+
+# The keys the X server has down, by name ("" for none).
+keys_down() { with_x "$xtool" keys; }
+# Waits up to a second for exactly these keys (a space-separated list) to be down.
+expect_keys() { # keys what
+  local got
+  for _ in $(seq 20); do
+    got=$(keys_down)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "$2: keys down [$got], wanted [$1]"
+}
+# Waits up to 2 s for the companion to end, and checks its exit code and output.
+expect_pad_ended() { # status line what
+  for _ in $(seq 20); do
+    pad_running || break
+    sleep 0.1
+  done
+  pad_running && fail "$3: the companion still runs 2 s later"
+  local status=0
+  wait "$pad_pid" || status=$?
+  pad_pid=""
+  exec 7>&-
+  [ "$status" -eq "$1" ] || fail "$3: the companion's exit code is $status, wanted $1"
+  [ "$(cat "$pad_log")" = "$2" ] || fail "$3: the companion wrote [$(cat "$pad_log")], wanted [$2]"
+}
