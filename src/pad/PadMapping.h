@@ -5,8 +5,7 @@
 #pragma once
 
 #include <SDL_gamecontroller.h>
-#include <X11/X.h>
-#include <X11/keysym.h>
+#include <X11/keysym.h> // the XK_ names alone: X.h's macros (None, ...) stay out of the tests
 
 #include <array>
 #include <cstdint>
@@ -17,9 +16,10 @@ namespace pad {
 enum class Key : std::uint8_t { Up, Down, Left, Right, Accelerate, Brake, Horn, Choose, Back };
 constexpr int KeyCount = 9;
 
-// The key symbol each key is typed as.
-constexpr std::array<KeySym, KeyCount> KeySyms = {XK_Up, XK_Down,  XK_Left,   XK_Right, XK_a,
-                                                  XK_z,  XK_space, XK_Return, XK_Escape};
+// The key symbol each key is typed as (an Xlib KeySym).
+using KeySymbol = unsigned long;
+constexpr std::array<KeySymbol, KeyCount> KeySyms = {XK_Up, XK_Down,  XK_Left,   XK_Right, XK_a,
+                                                     XK_z,  XK_space, XK_Return, XK_Escape};
 
 struct ButtonKey {
     SDL_GameControllerButton Button;

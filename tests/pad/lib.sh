@@ -31,6 +31,24 @@ shot() {
   [ -z "${WOOLRUN_PAD_EVIDENCE:-}" ] || cp "$artifacts/$1.png" "$WOOLRUN_PAD_EVIDENCE/$case-$1.png"
 }
 
+# The menu item the selector's arrows stand beside (the left arrow, whichever way it
+# bobs, stays between x 200 and 330; item n's row is at y 280 + 40 (n - 1)); 0 for none.
+selected_item() {
+  local n
+  for n in 1 2 3 4 5; do
+    if awk -v s="$(spread "$1" "130x24+200+$((268 + 40 * (n - 1)))")" 'BEGIN { exit !(s > 0.02) }'; then
+      echo "$n"
+      return
+    fi
+  done
+  echo 0
+}
+expect_selected() { # shot item what
+  local got
+  got=$(selected_item "$1")
+  [ "$got" = "$2" ] || fail "$3: the selector is at item $got, wanted $2"
+}
+
 # Starts the game in the data copy, and returns at once with $game_pid set.
 start_game_only() {
   (cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &

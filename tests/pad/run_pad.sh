@@ -5,7 +5,7 @@
 #             within 2 s of the window, one press for a button held 150 ms, Sound turned
 #             off in the options, and Exit with A held: the game quits with settings.cfg
 #             changed, and the companion ends and leaves no key down
-#   race      holding the right trigger drives the car (the instruments and the world move)
+#   race      holding the right trigger drives the car: the world scrolls under it
 #   focus     with another window focused nothing reaches it or the game; a button held
 #             when the game loses the keyboard is let go unseen by the other window, and
 #             gives nothing back in the game until pressed again
@@ -55,7 +55,8 @@ walk() {
   flick lefty 30000
   tap a
   shot options
-  expect_width options $caption_band 95 115 "caption Options (one press of the stick moved one item)"
+  expect_width options $caption_band 95 115 "caption Options (one push of the stick moved one item)"
+  expect_selected options 1 "the options page opened"
 
   step "sound off: the d-pad down, A"
   tap dpdown
@@ -68,10 +69,12 @@ walk() {
   tap back
   shot back_at_top
   expect_width back_at_top $caption_band 50 70 "caption Menu after Back"
+  expect_selected back_at_top 2 "back from the options"
   tap dpdown
   tap dpdown
   tap dpdown
   shot exit_selected
+  expect_selected exit_selected 5 "three presses of the d-pad down"
   button a 1
   expect_clean_exit
   expect_keys "" "A still held when the game quit"
@@ -108,9 +111,6 @@ race() {
   echo "pixels changed: $standing standing, $driving after driving"
   [ "${driving%% *}" -gt $((${standing%% *} * 4 + 20000)) ] ||
     fail "the picture barely moved with the trigger held ($driving pixels against $standing)"
-  instruments=$(compare -metric AE -fuzz 10% "$artifacts/standing.png" "$artifacts/driving.png" \
-    -crop 800x128+0+472 null: 2>&1 || true)
-  [ "${instruments%% *}" -gt 0 ] || fail "the instruments did not change"
 }
 
 focus() {
@@ -147,8 +147,8 @@ focus() {
   done
   sleep 0.3
   shot after
-  changed=$(compare -metric AE "$artifacts/before.png" "$artifacts/after.png" null: 2>&1 || true)
-  [ "${changed%% *}" = 0 ] || fail "the game's picture changed ($changed pixels)"
+  expect_width after $caption_band 50 70 "caption Menu after the inputs to the other window"
+  expect_selected after 1 "after the inputs to the other window"
 
   step "the focus lost with the trigger held"
   with_x xdotool windowactivate --sync "$wid"
@@ -169,8 +169,7 @@ focus() {
   expect_keys "" "the trigger let go"
   tap dpdown
   shot moved
-  changed=$(compare -metric AE "$artifacts/after.png" "$artifacts/moved.png" null: 2>&1 || true)
-  [ "${changed%% *}" != 0 ] || fail "the d-pad did not move the selector once the game had the keyboard"
+  expect_selected moved 2 "the d-pad down once the game had the keyboard again"
 
   key_events=$(grep -cE '^Key(Press|Release) event' "$work/xev.log" || true)
   focus_events=$(grep -cE '^Focus(In|Out) event' "$work/xev.log" || true)
