@@ -18,10 +18,11 @@ add_executable(woolrun_pad_xtool pad/PadXTool.cpp)
 target_link_libraries(woolrun_pad_xtool PRIVATE PkgConfig::WOOLRUN_PAD_XRES
                       PkgConfig::WOOLRUN_PAD_X)
 
-foreach(pad_case walk race focus endings refusals idle)
+foreach(pad_case walk race focus endings layouts refusals idle)
   add_test(NAME pad_${pad_case}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pad/run_pad.sh ${pad_case}
             $<TARGET_FILE:woolrun> $<TARGET_FILE:woolrun-pad> $<TARGET_FILE:woolrun_pad_shim>
             $<TARGET_FILE:woolrun_pad_xtool> ${WOOLRUN_DATA_DIR} ${CMAKE_BINARY_DIR}/artifacts)
-  set_tests_properties(pad_${pad_case} PROPERTIES TIMEOUT 300)
+  set_tests_properties(pad_${pad_case} PROPERTIES TIMEOUT 300
+    ENVIRONMENT WOOLRUN_SDL12_COMPAT_DIR=/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
 endforeach()

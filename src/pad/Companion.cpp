@@ -1,6 +1,7 @@
 // The companion's main loop and the handling of a lost display.
 #include "pad/Companion.h"
 
+#include "pad/KeysByPlace.h"
 #include "pad/Unavailable.h"
 
 #include <SDL.h>
@@ -71,8 +72,8 @@ SdlControllers::~SdlControllers() {
 }
 
 Companion::Companion(const pid_t gamePid, const sigset_t& endings)
-    : Wait(gamePid, endings), Connection(OpenDisplay()), Keyboard(Connection.get()),
-      Window(Connection.get(), gamePid), Pads(Wanted) {
+    : GamePid(gamePid), Wait(gamePid, endings), Connection(OpenDisplay()),
+      Keyboard(Connection.get()), Window(Connection.get(), gamePid), Pads(Wanted) {
     XSetIOErrorExitHandler(Connection.get(), LostDisplay, &Keyboard);
 }
 
@@ -97,6 +98,11 @@ void Companion::HandleControllerEvents() {
 }
 
 void Companion::UpdateKeys() {
+    // Read when the window shows: by then the game has its libraries loaded.
+    if (Window.Found() && !HadWindow) {
+        Keyboard.SetByPlace(GameReadsKeysByPlace(GamePid));
+    }
+    HadWindow = Window.Found();
     const bool hasKeyboard = Window.HasKeyboard();
     if (HadKeyboard && !hasKeyboard) {
         Keyboard.LetGoAway();

@@ -48,6 +48,7 @@ class Companion {
     void HandleControllerEvents();
     void UpdateKeys();
 
+    const pid_t GamePid;
     Waiter Wait;
     DisplayOwner Connection;
     SdlControllers Sdl;
@@ -55,6 +56,7 @@ class Companion {
     FakeKeyboard Keyboard;
     GameWindow Window;
     Controllers Pads;
+    bool HadWindow = false;
     bool HadKeyboard = false;
 };
 

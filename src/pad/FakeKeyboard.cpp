@@ -1,6 +1,8 @@
 // Typing and letting go of the game's keys through XTest.
 #include "pad/FakeKeyboard.h"
 
+#include "pad/KeysByPlace.h"
+
 #include <X11/extensions/XTest.h>
 
 #include <string>
@@ -15,9 +17,16 @@ FakeKeyboard::~FakeKeyboard() {
     LetGo();
 }
 
+void FakeKeyboard::SetByPlace(const bool byPlace) {
+    ByPlace = byPlace;
+    LookUpKeyCodes();
+}
+
 void FakeKeyboard::LookUpKeyCodes() {
     for (int key = 0; key < KeyCount; ++key) {
-        Codes[key] = XKeysymToKeycode(Connection, KeySyms[key]);
+        const bool placed = ByPlace && *KeyPlaces[key] != '\0';
+        Codes[key] = placed ? KeyCodeAtPlace(Connection, KeyPlaces[key])
+                            : XKeysymToKeycode(Connection, KeySyms[key]);
     }
 }
 

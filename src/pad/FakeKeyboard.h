@@ -30,6 +30,9 @@ class FakeKeyboard {
     // a grab of this program's own, so that the window that now has the keyboard sees no
     // key it never saw pressed.
     void LetGoAway();
+    // Whether the letters go by their place on the keyboard (see KeyPlaces) or by their
+    // symbols in the layout.
+    void SetByPlace(bool byPlace);
     // The key codes may have moved (a new keyboard layout): looked up again.
     void LookUpKeyCodes();
     // After this connection broke: lets go of the keys through a new one to the same
@@ -40,6 +43,7 @@ class FakeKeyboard {
     bool AnyDown() const;
 
     Display* const Connection;
+    bool ByPlace = false;
     std::array<KeyCode, KeyCount> Codes{};
     // The code each key was pressed with (0: not down), so a key is let go with the code
     // that pressed it even when the layout has changed since.

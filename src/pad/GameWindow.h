@@ -22,6 +22,7 @@ class GameWindow {
     GameWindow(Display* display, pid_t gamePid);
 
     void HandleEvent(const XEvent& event);
+    bool Found() const { return Window != None; }
     bool HasKeyboard() const { return Window != None && Focused && !GrabbedAway; }
 
   private:

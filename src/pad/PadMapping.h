@@ -21,6 +21,14 @@ using KeySymbol = unsigned long;
 constexpr std::array<KeySymbol, KeyCount> KeySyms = {XK_Up, XK_Down,  XK_Left,   XK_Right, XK_a,
                                                      XK_z,  XK_space, XK_Return, XK_Escape};
 
+// Where the letters sit on the keyboard, by the X keyboard extension's names of places
+// (AC01: the place of A on a US keyboard, AB01: of Z). A game that reads keys by their
+// place (the SDL 1.2 compatibility library asked to ignore the layout) sees these places
+// as a and z whatever the layout says; the other keys are the same everywhere. Empty:
+// typed by its symbol alone.
+constexpr std::array<const char*, KeyCount> KeyPlaces = {"",     "", "", "", "AC01",
+                                                         "AB01", "", "", ""};
+
 struct ButtonKey {
     SDL_GameControllerButton Button;
     Key Gives;

@@ -21,8 +21,8 @@ namespace pad {
 namespace {
 
 // A controller without a device node is asked this often: a button held for 150 ms is
-// seen and let go well within its time.
-constexpr int ControllerTickMs = 10;
+// seen and let go within a seventh of its time, at about half a percent of a core.
+constexpr int ControllerTickMs = 20;
 // Without process fds the game is asked this often, so the companion still ends well
 // within two seconds of it.
 constexpr int GameCheckMs = 500;

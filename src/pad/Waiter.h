@@ -40,7 +40,7 @@ struct Woken {
 // controllers' device nodes.
 //
 // Two cases need a timed wake. A controller without a device node (see Controllers) is
-// read every ControllerTick. And SDL learns of a new device in its own time (from udev,
+// read every ControllerTickMs. And SDL learns of a new device in its own time (from udev,
 // after the node's permissions are set, or from a scan every few seconds where it cannot
 // watch), so a change of the device directories is followed by a few checks over the
 // next seconds. A kernel without process fds has the game asked for every GameCheck.

@@ -26,9 +26,12 @@ start_window_manager() {
 
 # The game's window itself (the window manager's frame is around it): 800 x 600, so the
 # pixel checks of tests/e2e/lib.sh measure it as they measure a whole screen.
+# A row of a table of cases names its shots with $shot_prefix.
+shot_file() { echo "$artifacts/${shot_prefix:+$shot_prefix-}$1.png"; }
 shot() {
-  with_x import -window "$wid" "$artifacts/$1.png"
-  [ -z "${WOOLRUN_PAD_EVIDENCE:-}" ] || cp "$artifacts/$1.png" "$WOOLRUN_PAD_EVIDENCE/$case-$1.png"
+  with_x import -window "$wid" "$(shot_file "$1")"
+  [ -z "${WOOLRUN_PAD_EVIDENCE:-}" ] ||
+    cp "$(shot_file "$1")" "$WOOLRUN_PAD_EVIDENCE/$case-${shot_prefix:+$shot_prefix-}$1.png"
 }
 
 # The menu item the selector's arrows stand beside (the left arrow, whichever way it
@@ -49,9 +52,10 @@ expect_selected() { # shot item what
   [ "$got" = "$2" ] || fail "$3: the selector is at item $got, wanted $2"
 }
 
-# Starts the game in the data copy, and returns at once with $game_pid set.
+# Starts the game in the data copy (with the environment's NAME=VALUE arguments added),
+# and returns at once with $game_pid set.
 start_game_only() {
-  (cd "$work/data" && exec "$game") >"$work/game.log" 2>&1 &
+  (cd "$work/data" && exec env "$@" "$game") >"$work/game.log" 2>&1 &
   game_pid=$!
 }
 # Waits for the game's window and sets $wid.

@@ -11,6 +11,9 @@
 #             gives nothing back in the game until pressed again
 #   endings   SIGTERM, SIGINT, SIGHUP, the controller pulled out, the display connection
 #             cut, the game killed: each with the right trigger held, and no key left down
+#   layouts   French and German keyboards, with the game on the classic SDL 1.2 and on the
+#             compatibility library reading keys by their place: accelerate and brake go
+#             out as the keys the game takes for a and z, and the trigger drives the car
 #   refusals  bad arguments, no display, a display without XTest, a game already gone
 #   idle      the companion sleeps: no wake-up in 3 s without a controller
 #
@@ -84,33 +87,75 @@ walk() {
   [ "$actual" = "$expected" ] || fail "settings.cfg holds: $actual"
 }
 
+# From the menu to a race of the first track, past its countdown (500 ticks, 8 s).
+to_race() {
+  tap a
+  tap a
+  sleep 9
+}
+# Holds the right trigger for 3 s and checks that the world scrolled, with the key the
+# game takes for a (named as the layout names it) down meanwhile.
+drive() { # key name
+  shot standing
+  sleep 1
+  shot still_standing
+  pad_send axis righttrigger 32767
+  expect_keys "$1" "the right trigger held"
+  sleep 3
+  shot driving
+  pad_send axis righttrigger 0
+  expect_keys "" "the right trigger let go"
+  # Traffic moves in every frame; the car standing still keeps the rest of the picture.
+  standing=$(compare -metric AE -fuzz 10% "$(shot_file standing)" "$(shot_file still_standing)" null: 2>&1 || true)
+  driving=$(compare -metric AE -fuzz 10% "$(shot_file standing)" "$(shot_file driving)" null: 2>&1 || true)
+  echo "pixels changed: $standing standing, $driving after driving"
+  [ "${driving%% *}" -gt $((${standing%% *} * 4 + 20000)) ] ||
+    fail "the picture barely moved with the trigger held ($driving pixels against $standing)"
+}
+
 race() {
   start_window_manager
   start_game_only
   start_pad
   wait_for_window
   to_menu
-  step "a race, through the track list"
-  tap a
-  tap a
-  # The countdown: 500 ticks, 8 s.
-  sleep 9
-  shot standing
-  sleep 1
-  shot still_standing
-  step "the right trigger held for 3 s"
-  pad_send axis righttrigger 32767
-  expect_keys a "the right trigger held"
-  sleep 3
-  shot driving
-  pad_send axis righttrigger 0
-  expect_keys "" "the right trigger let go"
-  # Traffic moves in every frame; the car standing still keeps the rest of the picture.
-  standing=$(compare -metric AE -fuzz 10% "$artifacts/standing.png" "$artifacts/still_standing.png" null: 2>&1 || true)
-  driving=$(compare -metric AE -fuzz 10% "$artifacts/standing.png" "$artifacts/driving.png" null: 2>&1 || true)
-  echo "pixels changed: $standing standing, $driving after driving"
-  [ "${driving%% *}" -gt $((${standing%% *} * 4 + 20000)) ] ||
-    fail "the picture barely moved with the trigger held ($driving pixels against $standing)"
+  step "a race, through the track list, the right trigger held for 3 s"
+  to_race
+  drive a
+}
+
+layouts() {
+  start_window_manager
+  local compat=(LD_LIBRARY_PATH="$WOOLRUN_SDL12_COMPAT_DIR" SDL12COMPAT_USE_KEYBOARD_LAYOUT=0)
+  local layout library accelerate brake
+  while read -r layout library accelerate brake; do
+    step "$layout keyboard, $library library: accelerate is $accelerate, brake $brake"
+    with_x setxkbmap "$layout"
+    if [ "$library" = classic ]; then
+      start_game_only
+    else
+      start_game_only "${compat[@]}"
+    fi
+    start_pad
+    wait_for_window
+    shot_prefix=""
+    to_menu
+    to_race
+    shot_prefix=$layout-$library
+    drive "$accelerate"
+    button b 1
+    expect_keys "$brake" "B held"
+    button b 0
+    expect_keys "" "B let go"
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    expect_pad_ended 0 "" "the game ended"
+  done <<'ROWS'
+fr classic a z
+fr by-place q w
+de by-place a y
+ROWS
 }
 
 focus() {
