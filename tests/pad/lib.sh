@@ -8,12 +8,17 @@ wm_pid=""
 pad_pid=""
 other_pid=""
 pad_runs=0
+# Whatever is left of the case goes, and is waited for before its files are removed; no
+# step of this can fail the case once it has passed.
 pad_cleanup() {
-  [ -z "$pad_pid" ] || kill -KILL "$pad_pid" 2>/dev/null || true
-  [ -z "$other_pid" ] || kill "$other_pid" 2>/dev/null || true
-  [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
-  exec 7>&- 2>/dev/null || true
+  set +e
+  local pid
+  for pid in "$pad_pid" "$other_pid" "$wm_pid"; do
+    [ -z "$pid" ] || { kill -KILL "$pid" && wait "$pid"; } 2>/dev/null
+  done
+  exec 7>&- 2>/dev/null
   cleanup
+  true
 }
 trap pad_cleanup EXIT
 
@@ -77,10 +82,15 @@ start_pad() {
   shim_log=$work/shim$pad_runs.log
   rm -f "$work/fifo" "$shim_log"
   mkfifo "$work/fifo"
-  WOOLRUN_PAD_SHIM=$work/fifo WOOLRUN_PAD_SHIM_LOG=$shim_log LD_PRELOAD=$shim \
+  # A companion built with AddressSanitizer wants its runtime loaded before the shim.
+  local preload=$shim asan
+  asan=$(ldd "$pad" | awk '/libasan/ { print $3 }')
+  [ -z "$asan" ] || preload=$asan:$shim
+  WOOLRUN_PAD_SHIM=$work/fifo WOOLRUN_PAD_SHIM_LOG=$shim_log LD_PRELOAD=$preload \
     "$pad" --game-pid "$game_pid" >"$pad_log" 2>&1 &
   pad_pid=$!
-  exec 7>"$work/fifo"
+  # Open for reading too, so that this never waits for a companion that did not start.
+  exec 7<>"$work/fifo"
   pad_send attach
 }
 pad_running() { kill -0 "$pad_pid" 2>/dev/null; }
@@ -94,7 +104,7 @@ pad_send() {
     [ "$(shim_done)" -gt "$done_before" ] && return 0
     sleep 0.01
   done
-  fail "the shim did not do: $*"
+  fail "the shim did not do: $* (the companion wrote: $(cat "$pad_log"))"
 }
 button() { pad_send button "$1" "$2"; }
 # A press as a player makes it: down for 150 ms, then the time the game takes to show it.

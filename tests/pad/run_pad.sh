@@ -11,9 +11,10 @@
 #             gives nothing back in the game until pressed again
 #   endings   SIGTERM, SIGINT, SIGHUP, the controller pulled out, the display connection
 #             cut, the game killed: each with the right trigger held, and no key left down
-#   layouts   French and German keyboards, with the game on the classic SDL 1.2 and on the
-#             compatibility library reading keys by their place: accelerate and brake go
-#             out as the keys the game takes for a and z, and the trigger drives the car
+#   layouts   French and German keyboards (set while game and companion run), with the game
+#             on the classic SDL 1.2 and on the compatibility library reading keys by their
+#             place: accelerate and brake go out as the keys the game takes for a and z,
+#             and the trigger drives the car
 #   refusals  bad arguments, no display, a display without XTest, a game already gone
 #   idle      the companion sleeps: no wake-up in 3 s without a controller
 #
@@ -130,7 +131,6 @@ layouts() {
   local layout library accelerate brake
   while read -r layout library accelerate brake; do
     step "$layout keyboard, $library library: accelerate is $accelerate, brake $brake"
-    with_x setxkbmap "$layout"
     if [ "$library" = classic ]; then
       start_game_only
     else
@@ -138,6 +138,9 @@ layouts() {
     fi
     start_pad
     wait_for_window
+    # The layout changes under the running game and companion.
+    sleep 0.5
+    with_x setxkbmap "$layout"
     shot_prefix=""
     to_menu
     to_race
