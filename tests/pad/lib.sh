@@ -129,18 +129,26 @@ expect_keys() { # keys what
   local got
   for _ in $(seq 20); do
     got=$(keys_down)
-    [ "$got" = "$1" ] && return 0
+    if [ "$got" = "$1" ]; then
+      echo "keys down [$got]: $2"
+      return 0
+    fi
     sleep 0.05
   done
   fail "$2: keys down [$got], wanted [$1]"
 }
-# Waits up to 2 s for the companion to end, and checks its exit code and output.
+# Microseconds since the epoch.
+now_us() { echo "${EPOCHREALTIME/./}"; }
+# The moment of an ending, for expect_pad_ended.
+mark_ending() { ending_at=$(now_us); }
+# Waits until 2 s after mark_ending for the companion to end, and checks its exit code and
+# output.
 expect_pad_ended() { # status line what
-  for _ in $(seq 20); do
-    pad_running || break
-    sleep 0.1
+  while pad_running && [ $(($(now_us) - ending_at)) -lt 2000000 ]; do
+    sleep 0.02
   done
   pad_running && fail "$3: the companion still runs 2 s later"
+  echo "the companion ended within $((($(now_us) - ending_at) / 1000)) ms: $3"
   local status=0
   wait "$pad_pid" || status=$?
   pad_pid=""

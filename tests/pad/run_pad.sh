@@ -79,6 +79,7 @@ walk() {
   tap dpdown
   shot exit_selected
   expect_selected exit_selected 5 "three presses of the d-pad down"
+  mark_ending
   button a 1
   expect_clean_exit
   expect_keys "" "A still held when the game quit"
@@ -150,6 +151,7 @@ layouts() {
     expect_keys "$brake" "B held"
     button b 0
     expect_keys "" "B let go"
+    mark_ending
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
@@ -237,6 +239,7 @@ endings() {
     sleep 0.5
     pad_send axis righttrigger 32767
     expect_keys a "$ending: the trigger held"
+    mark_ending
     case $ending in
     TERM | INT | HUP)
       kill -"$ending" "$pad_pid"
@@ -250,6 +253,7 @@ endings() {
       pad_send attach
       pad_send axis righttrigger 32767
       expect_keys a "a controller plugged in again"
+      mark_ending
       kill "$pad_pid"
       expect_pad_ended 0 "" "SIGTERM after the controller came back"
       ;;
@@ -327,6 +331,7 @@ idle() {
   calls=$(grep -cvE 'attached|detached|resumed|restart_syscall' "$work/trace" || true)
   echo "system calls in 3 s: $calls"
   [ "$calls" -le 4 ] || fail "the companion is awake without a controller: $(head -20 "$work/trace")"
+  mark_ending
   kill "$pad_pid"
   expect_pad_ended 0 "" "SIGTERM"
 }
