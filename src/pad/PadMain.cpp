@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -39,14 +40,16 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    // Blocked before SDL starts any thread, so that only the companion's signal fd takes
-    // them. A broken display connection must reach Xlib's handler as an error, not end the
-    // program on SIGPIPE with keys still down.
+    // The signals that end the companion, blocked before SDL starts any thread, so that
+    // only the companion's signal fd takes them and it lets go of its keys first (SIGQUIT
+    // too: Ctrl+\ in the terminal reaches the companion with the game). A broken display
+    // connection must reach Xlib's handler as an error, not end the program on SIGPIPE
+    // with keys still down.
     sigset_t endings;
     sigemptyset(&endings);
-    sigaddset(&endings, SIGTERM);
-    sigaddset(&endings, SIGINT);
-    sigaddset(&endings, SIGHUP);
+    for (const int ending : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        sigaddset(&endings, ending);
+    }
     sigprocmask(SIG_BLOCK, &endings, nullptr);
     signal(SIGPIPE, SIG_IGN);
     try {

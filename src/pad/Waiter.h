@@ -43,7 +43,7 @@ struct Woken {
 // read every ControllerTickMs. And SDL learns of a new device in its own time (from udev,
 // after the node's permissions are set, or from a scan every few seconds where it cannot
 // watch), so a change of the device directories is followed by a few checks over the
-// next seconds. A kernel without process fds has the game asked for every GameCheck.
+// next seconds. A kernel without process fds has the game asked for every GameCheckMs.
 class Waiter {
   public:
     // The signals must already be blocked (before any thread starts, so none takes them).

@@ -9,7 +9,7 @@
 #   focus     with another window focused nothing reaches it or the game; a button held
 #             when the game loses the keyboard is let go unseen by the other window, and
 #             gives nothing back in the game until pressed again
-#   endings   SIGTERM, SIGINT, SIGHUP, the controller pulled out, the display connection
+#   endings   SIGTERM, SIGINT, SIGHUP, SIGQUIT, the controller pulled out, the display connection
 #             cut, the game killed: each with the right trigger held, and no key left down
 #   layouts   French and German keyboards (set while game and companion run), with the game
 #             on the classic SDL 1.2 and on the compatibility library reading keys by their
@@ -233,7 +233,7 @@ endings() {
   wait_for_window
   sleep 1
   local ending
-  for ending in TERM INT HUP detach cut-connection kill-game; do
+  for ending in TERM INT HUP QUIT detach cut-connection kill-game; do
     step "$ending with the right trigger held"
     start_pad
     sleep 0.5
@@ -241,7 +241,7 @@ endings() {
     expect_keys a "$ending: the trigger held"
     mark_ending
     case $ending in
-    TERM | INT | HUP)
+    TERM | INT | HUP | QUIT)
       kill -"$ending" "$pad_pid"
       expect_keys "" "after SIG$ending"
       expect_pad_ended 0 "" "SIG$ending"
