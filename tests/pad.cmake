@@ -18,7 +18,7 @@ add_executable(woolrun_pad_xtool pad/PadXTool.cpp)
 target_link_libraries(woolrun_pad_xtool PRIVATE PkgConfig::WOOLRUN_PAD_XRES
                       PkgConfig::WOOLRUN_PAD_X)
 
-foreach(pad_case walk race focus endings layouts refusals idle)
+foreach(pad_case walk fullscreen race focus endings layouts refusals idle)
   add_test(NAME pad_${pad_case}
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pad/run_pad.sh ${pad_case}
             $<TARGET_FILE:woolrun> $<TARGET_FILE:woolrun-pad> $<TARGET_FILE:woolrun_pad_shim>

@@ -5,6 +5,8 @@
 #             within 2 s of the window, one press for a button held 150 ms, Sound turned
 #             off in the options, and Exit with A held: the game quits with settings.cfg
 #             changed, and the companion ends and leaves no key down
+#   fullscreen  the game full screen (it grabs the keyboard): the companion, started first,
+#             types into it; Exit chosen with the pad quits the game
 #   race      holding the right trigger drives the car: the world scrolls under it
 #   focus     with another window focused nothing reaches it or the game; a button held
 #             when the game loses the keyboard is let go unseen by the other window, and
@@ -113,6 +115,30 @@ drive() { # key name
   echo "pixels changed: $standing standing, $driving after driving"
   [ "${driving%% *}" -gt $((${standing%% *} * 4 + 20000)) ] ||
     fail "the picture barely moved with the trigger held ($driving pixels against $standing)"
+}
+
+fullscreen() {
+  printf 'fullscreen=1\r\nsound=1\r\nmusic=1\r\n' >"$work/data/settings.cfg"
+  start_window_manager
+  start_game_only
+  start_pad
+  wait_for_window
+  sleep 2
+  button a 1
+  expect_keys Return "A 2 s after the window showed"
+  button a 0
+  sleep 3.5
+  tap a
+  tap a
+  step "Exit, four items down, chosen with A"
+  for _ in 1 2 3 4; do
+    tap dpdown
+  done
+  mark_ending
+  button a 1
+  expect_clean_exit
+  expect_keys "" "after the game quit"
+  expect_pad_ended 0 "" "the game quit"
 }
 
 race() {
