@@ -6,7 +6,6 @@
 #include <SDL_events.h>
 #include <SDL_gamecontroller.h>
 
-#include <memory>
 #include <vector>
 
 namespace pad {
