@@ -44,17 +44,22 @@ to_menu() {
   expect_width menu $caption_band 50 70 "caption Menu"
 }
 
+# The companion types into the window 2 s after it showed (the intro takes no key yet).
+expect_ready() {
+  sleep 2
+  button a 1
+  expect_keys Return "A 2 s after the window showed"
+  button a 0
+  expect_keys "" "A let go"
+}
+
 walk() {
   step "the companion first, then the game's window"
   start_window_manager
   start_game_only
   start_pad
   wait_for_window
-  sleep 2
-  button a 1
-  expect_keys Return "A 2 s after the window showed"
-  button a 0
-  expect_keys "" "A let go"
+  expect_ready
 
   step "to the options: the stick down once, A"
   to_menu
@@ -123,10 +128,7 @@ fullscreen() {
   start_game_only
   start_pad
   wait_for_window
-  sleep 2
-  button a 1
-  expect_keys Return "A 2 s after the window showed"
-  button a 0
+  expect_ready
   sleep 3.5
   tap a
   tap a
