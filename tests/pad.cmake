@@ -1,0 +1,28 @@
+# The gamepad companion end to end: the real game and the real woolrun-pad under a private X
+# server with a window manager, a virtual SDL controller loaded into the companion by the
+# test shim, and the X server asked which keys are down after every way the companion's
+# work can end. Needs what the companion needs (see src/pad) and X-Resource (libxres-dev).
+if(NOT TARGET woolrun-pad)
+  return()
+endif()
+find_package(PkgConfig QUIET)
+pkg_check_modules(WOOLRUN_PAD_XRES QUIET IMPORTED_TARGET xres)
+if(NOT WOOLRUN_PAD_XRES_FOUND)
+  message(STATUS "X-Resource not found (Debian: libxres-dev): the gamepad tests are not built")
+  return()
+endif()
+
+add_library(woolrun_pad_shim MODULE pad/VirtualPadShim.cpp)
+target_link_libraries(woolrun_pad_shim PRIVATE PkgConfig::WOOLRUN_PAD_SDL2 ${CMAKE_DL_LIBS})
+add_executable(woolrun_pad_xtool pad/PadXTool.cpp)
+target_link_libraries(woolrun_pad_xtool PRIVATE PkgConfig::WOOLRUN_PAD_XRES
+                      PkgConfig::WOOLRUN_PAD_X)
+
+foreach(pad_case walk fullscreen race focus endings layouts refusals idle)
+  add_test(NAME pad_${pad_case}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pad/run_pad.sh ${pad_case}
+            $<TARGET_FILE:woolrun> $<TARGET_FILE:woolrun-pad> $<TARGET_FILE:woolrun_pad_shim>
+            $<TARGET_FILE:woolrun_pad_xtool> ${WOOLRUN_DATA_DIR} ${CMAKE_BINARY_DIR}/artifacts)
+  set_tests_properties(pad_${pad_case} PROPERTIES TIMEOUT 300
+    ENVIRONMENT WOOLRUN_SDL12_COMPAT_DIR=/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
+endforeach()
