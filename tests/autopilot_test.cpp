@@ -61,7 +61,28 @@ class AutopilotTest : public testing::Test {
     ScopedCurrentDir data{DataDir()};
 };
 
-TEST_F(AutopilotTest, FinishesEveryShippedTrackInTime) {
+// Holds the brake until the car stands, as a player does who brakes as soon as "Finished"
+// shows; stops short of the tick in which the race hands back to the menu and releases
+// itself. Prints how far past the last waypoint the car stood.
+void BrakeToAStop(TGameScreen& race, std::uint8_t track) {
+    constexpr HeldKeys Brake = 1u << KeyZ;
+    const TCar& car = *race.PlayerCar;
+    const float speed = car.Speed;
+    std::int32_t ticks = 0;
+    while (car.Speed > 0.0f && race.StateCountdown > 1) {
+        race.HandleKeys(Brake);
+        race.Update();
+        ++ticks;
+    }
+    const TWaypoint& last = race.Waypoints[race.WaypointCount - 1];
+    std::printf("%-10d finished at %.2f px a tick, braked to a stop in %d ticks, %.0f px from "
+                "the finish\n",
+                int(track), speed, ticks, std::hypot(car.X - last.X, car.Y - last.Y));
+}
+
+// The autopilot finishes, and then brakes: on every track there is open ground past the
+// finish to stop on, so braking at "Finished" costs no damage.
+TEST_F(AutopilotTest, FinishesEveryShippedTrackInTimeAndStopsPastIt) {
     PrintHeader();
     for (std::uint8_t track = 1; track <= 5; ++track) {
         SelectedTrack = track;
@@ -73,6 +94,11 @@ TEST_F(AutopilotTest, FinishesEveryShippedTrackInTime) {
         EXPECT_EQ(result.State, StateFinished) << "track " << int(track);
         EXPECT_LE(result.RaceTime, result.TimeLimit) << "track " << int(track);
         EXPECT_LT(result.Damage, 100) << "track " << int(track);
+        if (result.State == StateFinished) {
+            BrakeToAStop(race, track);
+            EXPECT_EQ(race.PlayerCar->Speed, 0.0f) << "track " << int(track);
+            EXPECT_EQ(race.PlayerCar->Damage, result.Damage) << "track " << int(track);
+        }
         FreeRaceScreen();
     }
 }
@@ -90,37 +116,6 @@ TEST_F(AutopilotTest, AHandicappedDriverFinishesEveryShippedTrack) {
         EXPECT_LE(result.RaceTime, result.TimeLimit * (1.0 - HandicapMargin))
             << "track " << int(track);
         EXPECT_LT(result.Damage, 100) << "track " << int(track);
-        FreeRaceScreen();
-    }
-}
-
-// A player who brakes as soon as "Finished" shows stops on open ground, whatever speed the
-// finish was crossed at, and takes no damage doing it.
-TEST_F(AutopilotTest, BrakingAtTheFinishStopsOnOpenGround) {
-    constexpr HeldKeys Brake = 1u << KeyZ;
-    for (std::uint8_t track = 1; track <= 5; ++track) {
-        SelectedTrack = track;
-        TGameScreen& race = *GetRaceScreen();
-        race.Load();
-        TAutopilot pilot(race);
-        const TAutopilotResult result = pilot.Run(RaceTicks(race.TimeLimit));
-        ASSERT_EQ(result.State, StateFinished) << "track " << int(track);
-        TCar& car = *race.PlayerCar;
-        const float speed = car.Speed;
-        // The race hands back to the menu when its countdown runs out; stop before that.
-        std::int32_t ticks = 0;
-        while (car.Speed > 0.0f && race.StateCountdown > 1) {
-            race.HandleKeys(Brake);
-            race.Update();
-            ++ticks;
-        }
-        const TWaypoint& last = race.Waypoints[race.WaypointCount - 1];
-        std::printf("track %d: finished at %.2f px a tick, stopped in %d ticks %.0f px from the "
-                    "last waypoint, damage %d before and %d after\n",
-                    int(track), speed, ticks, std::hypot(car.X - last.X, car.Y - last.Y),
-                    result.Damage, car.Damage);
-        EXPECT_EQ(car.Speed, 0.0f) << "track " << int(track);
-        EXPECT_EQ(car.Damage, result.Damage) << "track " << int(track);
         FreeRaceScreen();
     }
 }

@@ -513,20 +513,18 @@ Colour YardWallAt(int x, int y) {
     return Scale(Stone, 0.9f + 0.2f * Hash01((along + course * 3) / 5, course, 931));
 }
 
-Image DrawBarnYardPicture() {
-    Image tile(TileSize, TileSize);
-    for (int y = 0; y < TileSize; ++y) {
-        for (int x = 0; x < TileSize; ++x) {
-            const bool wall = x < YardWall || y < YardWall || x >= TileSize - YardWall ||
-                              y >= TileSize - YardWall;
-            if (wall) {
-                tile.At(x, y) = YardWallAt(x, y);
-                continue;
-            }
-            const float h = Hash01(x, y, 932);
-            tile.At(x, y) = h < 0.06f ? Hay : (h > 0.9f ? Scale(Earth, 0.85f) : Earth);
-        }
+// The yard's ground: the wall round the edge, trodden earth with straw inside it.
+Colour YardGroundAt(int x, int y) {
+    const bool wall =
+        x < YardWall || y < YardWall || x >= TileSize - YardWall || y >= TileSize - YardWall;
+    if (wall) {
+        return YardWallAt(x, y);
     }
+    const float h = Hash01(x, y, 932);
+    return h < 0.06f ? Hay : (h > 0.9f ? Scale(Earth, 0.85f) : Earth);
+}
+
+Image BarnYardLayer() {
     Image layer(TileSize, TileSize);
     // The barn: a ribbed roof, lit on its far slope, over a plank front with a big door.
     const int ridge = BarnY + BarnRoofDepth / 2;
@@ -556,9 +554,7 @@ Image DrawBarnYardPicture() {
         FillRect(layer, bx + 2, by, 1, 5, Scale(Hay, 0.85f));
     }
     Outline(layer, Mix(BarnPlank, pal::NearBlack, 0.6f));
-    CastShadow(tile, layer);
-    Blit(tile, layer, 0, 0);
-    return tile;
+    return layer;
 }
 
 // The board that stands beside the road before a right-angle bend: yellow and black like
@@ -590,7 +586,7 @@ Image BendWarningLayer() {
 } // namespace
 
 Image DrawBarnYard() {
-    return DrawBarnYardPicture();
+    return Compose(YardGroundAt, BarnYardLayer());
 }
 
 Image DrawBendWarning() {
