@@ -145,14 +145,14 @@ std::vector<float> DistanceTo(const TWorldMask& mask) {
     std::vector<float> out(static_cast<std::size_t>(World) * World);
     std::vector<double> f(World);
     std::vector<double> d(World);
-    std::vector<double> column(static_cast<std::size_t>(World) * World);
+    std::vector<float> column(static_cast<std::size_t>(World) * World);
     for (int x = 0; x < World; ++x) {
         for (int y = 0; y < World; ++y) {
             f[y] = mask[Index(x, y)] ? 0.0 : 1e12;
         }
         SquaredDistances1D(f, d);
         for (int y = 0; y < World; ++y) {
-            column[Index(x, y)] = d[y];
+            column[Index(x, y)] = static_cast<float>(d[y]);
         }
     }
     for (int y = 0; y < World; ++y) {
