@@ -26,6 +26,16 @@ constexpr int CellRow(int cornerMask) {
     return cornerMask / TerrainSheetColumns;
 }
 
+// Cell 0 (all lower land) of the hills-on-grass and rocks-on-hills sheets is never a
+// transition: a tile of all grass is cell 15 of the grass-on-water sheet, one of all
+// hills cell 15 of the hills-on-grass sheet. Those two cells hold whole-tile pictures
+// that the track compiler places itself: the board that stands before a right-angle bend
+// (free ground round its posts, as the hills sheet's mask says) and the walled barn yard
+// of a farm (solid, as every cell of the rocks sheet is).
+constexpr int SpareCellMask = 0;
+constexpr std::uint8_t BendWarningSheet = SheetHillsOnGrass;
+constexpr std::uint8_t BarnYardSheet = SheetRocksOnHills;
+
 // Terrain levels of a tile corner, low to high.
 constexpr int LevelWater = 0;
 constexpr int LevelGrass = 1;

@@ -196,12 +196,16 @@ TEST(Art, TerrainCellsMeetWithoutSeamsWithinAndAcrossSheets) {
     for (const TerrainCell& c : CellsOf(hillsOnGrass, content::LevelGrass)) {
         cells.push_back(c);
     }
+    // The rocks sheet's spare cell is the walled barn yard, walled to its edges, which
+    // stands among the farm's grass rather than meeting hills.
     for (const TerrainCell& c : CellsOf(rocksOnHills, content::LevelHills)) {
-        cells.push_back(c);
+        if (c.Mask != content::SpareCellMask) {
+            cells.push_back(c);
+        }
     }
     // Within a sheet each cell has 4 partners to its right and 4 below; across sheets the
     // plain grass and plain hills edges add more.
-    EXPECT_GT(ExpectSeamless(cells), 3 * 16 * 8);
+    EXPECT_GT(ExpectSeamless(cells), 3 * 15 * 8);
 }
 
 // A scenery tile and the terrain sheet of the ground it stands on, whose plain ground is
@@ -343,10 +347,32 @@ TEST(Art, PlainTerrainCellsAreWhollySolidOrWhollyFree) {
         for (int x = 0; x < 64; ++x) {
             ASSERT_TRUE(water.Solid(x, y)) << "open water must stop a car";
             ASSERT_FALSE(water.Solid(192 + x, 192 + y)) << "grass must be drivable";
-            ASSERT_FALSE(hills.Solid(x, y)) << "grass must be drivable";
             ASSERT_TRUE(hills.Solid(192 + x, 192 + y)) << "hills must stop a car";
         }
     }
+}
+
+// The board before a bend is the hills sheet's spare cell: it stops a car where the board
+// and its posts stand, and only there, and the grass round it is free.
+TEST(Art, TheBendWarningBlocksOnlyWhereItStands) {
+    const Picture picture = LoadPicture("sprites/hills_on_grass.dat");
+    const Picture mask = LoadPicture("sprites/hills_on_grass_mask.dat");
+    const int ox = content::CellColumn(content::SpareCellMask) * 64;
+    const int oy = content::CellRow(content::SpareCellMask) * 64;
+    int solid = 0;
+    int board = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool isBoard = picture.At(ox + x, oy + y) == content::palette::BoardYellow;
+            solid += mask.Solid(ox + x, oy + y) ? 1 : 0;
+            board += isBoard ? 1 : 0;
+            if (isBoard) {
+                EXPECT_TRUE(mask.Solid(ox + x, oy + y)) << x << ", " << y;
+            }
+        }
+    }
+    EXPECT_GT(board, 0);
+    EXPECT_LT(solid, 64 * 64 / 8) << "the board is a board, not a wall";
 }
 
 // In a field of the same blocking tile, the lanes between the objects must take a car: a

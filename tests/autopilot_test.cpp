@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -61,7 +62,28 @@ class AutopilotTest : public testing::Test {
     ScopedCurrentDir data{DataDir()};
 };
 
-TEST_F(AutopilotTest, FinishesEveryShippedTrackInTime) {
+// Holds the brake until the car stands, as a player does who brakes as soon as "Finished"
+// shows; stops short of the tick in which the race hands back to the menu and releases
+// itself. Prints how far past the last waypoint the car stood.
+void BrakeToAStop(TGameScreen& race, std::uint8_t track) {
+    constexpr HeldKeys Brake = 1u << KeyZ;
+    const TCar& car = *race.PlayerCar;
+    const float speed = car.Speed;
+    std::int32_t ticks = 0;
+    while (car.Speed > 0.0f && race.StateCountdown > 1) {
+        race.HandleKeys(Brake);
+        race.Update();
+        ++ticks;
+    }
+    const TWaypoint& last = race.Waypoints[race.WaypointCount - 1];
+    std::printf("%-10d finished at %.2f px a tick, braked to a stop in %d ticks, %.0f px from "
+                "the finish\n",
+                int(track), speed, ticks, std::hypot(car.X - last.X, car.Y - last.Y));
+}
+
+// The autopilot finishes, and then brakes: on every track there is open ground past the
+// finish to stop on, so braking at "Finished" costs no damage.
+TEST_F(AutopilotTest, FinishesEveryShippedTrackInTimeAndStopsPastIt) {
     PrintHeader();
     for (int track = 1; track <= DataSet::TrackCount; ++track) {
         SelectedTrack = static_cast<std::uint8_t>(track);
@@ -73,6 +95,11 @@ TEST_F(AutopilotTest, FinishesEveryShippedTrackInTime) {
         EXPECT_EQ(result.State, StateFinished) << "track " << track;
         EXPECT_LE(result.RaceTime, result.TimeLimit) << "track " << track;
         EXPECT_LT(result.Damage, 100) << "track " << track;
+        if (result.State == StateFinished) {
+            BrakeToAStop(race, SelectedTrack);
+            EXPECT_EQ(race.PlayerCar->Speed, 0.0f) << "track " << track;
+            EXPECT_EQ(race.PlayerCar->Damage, result.Damage) << "track " << track;
+        }
         FreeRaceScreen();
     }
 }

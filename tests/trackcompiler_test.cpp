@@ -1,5 +1,6 @@
 // Tests of the track compiler: what it refuses and why, how it tiles terrain and places
 // scenery, how it turns legs into waypoints, and the checks of binary track files.
+#include "TileLayout.h"
 #include "tracks/RoadPieces.h"
 #include "tracks/TrackCompiler.h"
 
@@ -175,6 +176,37 @@ TEST(TrackCompiler, RefusesBadSourcesNamingTheTrackAndLine) {
              s.Scenery[30][30] = 'H';
          },
          [](const Source& s) { return s.SceneryLine(30); }, "house stands on a tile of all grass"},
+        {"barn yard on a hillside",
+         [](Source& s) {
+             s.Terrain[31][31] = '+';
+             s.Scenery = GrassScenery();
+             s.Scenery[30][30] = 'B';
+         },
+         [](const Source& s) { return s.SceneryLine(30); },
+         "barn yard stands on a tile of all grass"},
+        {"no room for the board before a bend",
+         [](Source& s) {
+             s.Route = {"10 10", "20 10", "20 20"};
+             s.Scenery = GrassScenery();
+             s.Scenery[9][16] = 'T';
+             s.Scenery[11][16] = 'H';
+         },
+         [](const Source& s) { return s.RouteLine(1); },
+         "bend at tile (20, 10) needs open grass for its warning board at tile (16, 9) or (16, "
+         "11)"},
+        {"trees past the finish",
+         [](Source& s) {
+             s.Scenery = GrassScenery();
+             s.Scenery[10][23] = 'T';
+         },
+         [](const Source& s) { return s.RouteLine(1); },
+         "needs open grass past it, and tile (23, 10)"},
+        {"finish at the map's edge",
+         [](Source& s) {
+             s.Route = {"50 10", "62 10"};
+         },
+         [](const Source& s) { return s.RouteLine(1); },
+         "needs open grass past it, and tile (64, 10)"},
         {"unknown scenery",
          [](Source& s) {
              s.Scenery = GrassScenery();
@@ -275,6 +307,49 @@ TEST(TrackCompiler, PlacesSceneryAsTheGameDrawsIt) {
         EXPECT_EQ(track.Cell(e[0], e[1]).Scenery, e[2]) << e[0] << "," << e[1];
         EXPECT_EQ(track.Cell(e[0], e[1]).Ground, e[3]) << e[0] << "," << e[1];
     }
+}
+
+// A barn yard is no scenery the game knows but a picture of its own, the spare cell of the
+// rocks sheet, which stops a car everywhere.
+TEST(TrackCompiler, LaysABarnYardAsTheRocksSheetsSpareCell) {
+    Source source;
+    source.Scenery = GrassScenery();
+    source.Scenery[5][9] = 'B';
+    const CompiledTrack track = CompileTrack(source.Text(), "fixture.track");
+    const TTrackCell& barn = track.Cell(9, 5);
+    EXPECT_EQ(barn.Scenery, SceneryNone);
+    EXPECT_EQ(barn.TerrainSheet, BarnYardSheet);
+    EXPECT_EQ(barn.TerrainCol, CellColumn(SpareCellMask));
+    EXPECT_EQ(barn.TerrainRow, CellRow(SpareCellMask));
+}
+
+// The board that warns of a right-angle bend stands beside the road BendWarningLead tiles
+// before it, on the outside of the bend when that is open grass and else on the inside.
+TEST(TrackCompiler, StandsAWarningBoardBeforeEveryRightAngleBend) {
+    const auto isBoard = [](const TTrackCell& cell) {
+        return cell.TerrainSheet == BendWarningSheet &&
+               cell.TerrainCol == CellColumn(SpareCellMask) &&
+               cell.TerrainRow == CellRow(SpareCellMask);
+    };
+    // East, then a right turn south at (20, 10), then a left turn east at (20, 20); a
+    // 45-degree bend gets no board.
+    Source source;
+    source.Route = {"10 10", "20 10", "20 20", "30 20", "33 23", "33 28"};
+    const CompiledTrack open = CompileTrack(source.Text(), "fixture.track");
+    EXPECT_TRUE(isBoard(open.Cell(20 - BendWarningLead, 9))) << "outside of the right turn";
+    EXPECT_TRUE(isBoard(open.Cell(19, 20 - BendWarningLead))) << "outside of the left turn";
+    int boards = 0;
+    for (const auto& row : open.Cells) {
+        for (const TTrackCell& cell : row) {
+            boards += isBoard(cell) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(boards, 2);
+
+    source.Scenery = GrassScenery();
+    source.Scenery[9][20 - BendWarningLead] = 'T';
+    const CompiledTrack taken = CompileTrack(source.Text(), "fixture.track");
+    EXPECT_TRUE(isBoard(taken.Cell(20 - BendWarningLead, 11))) << "inside, the outside taken";
 }
 
 TEST(TrackCompiler, SplitsLegsIntoWaypointsAndWritesTheFile) {

@@ -78,7 +78,7 @@ std::vector<CompiledTrack> AllPieceTracks() {
                         {8, 26},
                         {11, 23},
                         {16, 23}}),
-            GrassTrack({{30, 10}, {40, 10}, {40, 20}, {32, 20}, {32, 14}, {36, 14}}),
+            GrassTrack({{30, 10}, {40, 10}, {40, 20}, {32, 20}, {32, 14}, {35, 14}}),
             GrassTrack({{50, 30}, {50, 20}, {56, 20}, {56, 30}}),
             GrassTrack({{50, 40}, {50, 50}, {56, 50}, {56, 40}})};
 }
@@ -189,6 +189,9 @@ MaskSurface LoadMask(const std::string& name) {
 
 } // namespace
 
+// The road's mask follows its picture: the picture shows something wherever the mask says
+// road, and no colour of the picture shows both on the road and off it (the verges and the
+// boards at the bends are off it).
 TEST(RoadSheet, MaskIsFreeExactlyWherePictureShowsRoad) {
     const Image picture = ReadDataImage(DataSet::Roads.Name);
     const Image mask = ReadDataImage(DataSet::RoadsMask.Name);
@@ -196,13 +199,22 @@ TEST(RoadSheet, MaskIsFreeExactlyWherePictureShowsRoad) {
     ASSERT_EQ(picture.Height, 256);
     ASSERT_EQ(mask.Width, 384);
     ASSERT_EQ(mask.Height, 256);
-    int differ = 0;
+    std::set<std::uint32_t> onRoad;
+    std::set<std::uint32_t> offRoad;
+    int bare = 0;
     for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
         const std::uint32_t m = mask.Pixels[i];
         EXPECT_TRUE(m == 0 || m == 0xFFFFFF) << "mask pixel " << i << " is " << m;
-        differ += (picture.Pixels[i] != 0) != (m != 0);
+        if (picture.Pixels[i] == 0) {
+            bare += m != 0;
+            continue;
+        }
+        (m != 0 ? onRoad : offRoad).insert(picture.Pixels[i]);
     }
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(bare, 0) << "road that shows nothing";
+    for (const std::uint32_t c : onRoad) {
+        EXPECT_EQ(offRoad.count(c), 0u) << std::hex << "colour " << c << " on and off the road";
+    }
 }
 
 TEST(RoadSheet, PiecesMeetWithoutGapsAndEveryCellIsUsed) {

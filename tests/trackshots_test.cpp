@@ -1,8 +1,10 @@
 // Pictures of every shipped track as the player sees it: the car on the approach to three
 // of the route's bends (the first, one in the middle and the last), at cruising speed, so
-// that the zoom and the view ahead are the race's own. The frames go to the artefacts
-// directory for a look by eye; the test checks only that each frame shows more than one
-// kind of land, which a track made of plain grass would not.
+// that the zoom and the view ahead are the race's own, and on the approach to its sharpest
+// bend (the first right-angle one, where it has one) with the board that warns of it
+// beside the car. The frames go to the artefacts directory for a look by eye, and
+// scripts/screenshots takes the sharpest bends from there; the test checks only that each
+// frame shows more than one kind of land, which a track made of plain grass would not.
 #include "race/ScreenGame.h"
 
 #include "common/DataSet.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,17 +35,41 @@ std::vector<std::int32_t> Bends(const TGameScreen& race) {
     return bends;
 }
 
-// Puts the player a few tiles before the bend on its approach leg, facing along it.
-void PlaceBeforeBend(TGameScreen& race, std::int32_t bend) {
+// The first of the route's sharpest bends.
+std::int32_t SharpestBend(const TGameScreen& race) {
+    std::int32_t sharpest = 0;
+    int sharpestTurn = 0;
+    for (std::int32_t i = 1; i + 1 < race.WaypointCount; ++i) {
+        const int turn = std::abs(
+            ((race.Waypoints[i].Heading - race.Waypoints[i - 1].Heading + 540) % 360) - 180);
+        if (turn > sharpestTurn) {
+            sharpest = i;
+            sharpestTurn = turn;
+        }
+    }
+    return sharpest;
+}
+
+// Puts the player `back` pixels before the bend on its approach leg (or at the leg's start,
+// if it is shorter), facing along it.
+void PlaceBeforeBend(TGameScreen& race, std::int32_t bend, double back = 160.0) {
     const TWaypoint& from = race.Waypoints[bend - 1];
     const TWaypoint& at = race.Waypoints[bend];
     const double dx = at.X - from.X;
     const double dy = at.Y - from.Y;
     const double length = std::hypot(dx, dy);
-    const double back = std::min(length, 160.0);
+    // The leg may be split into several segments: go back along the whole straight.
+    std::int32_t legStart = bend - 1;
+    while (legStart > 0 &&
+           race.Waypoints[legStart - 1].Heading == race.Waypoints[legStart].Heading) {
+        --legStart;
+    }
+    const TWaypoint& start = race.Waypoints[legStart];
+    const double straight = std::hypot(at.X - start.X, at.Y - start.Y);
+    const double distance = std::min(straight, back);
     TCar& car = *race.PlayerCar;
-    car.X = static_cast<float>(at.X - dx / length * back);
-    car.Y = static_cast<float>(at.Y - dy / length * back);
+    car.X = static_cast<float>(at.X - dx / length * distance);
+    car.Y = static_cast<float>(at.Y - dy / length * distance);
     car.Angle = static_cast<float>(from.Heading + 90);
     car.Speed = 3.0f;
     race.CameraAngle = car.Angle;
@@ -84,6 +111,14 @@ TEST_F(TrackShotsTest, ShowsEveryTrackAtThreeBends) {
             EXPECT_GT(ColourBins(window.Pixels()), 12u)
                 << "track " << track << " shot " << shot + 1;
         }
+        // Far enough back that the warning board stands beside the car, with the bend
+        // ahead.
+        PlaceBeforeBend(race, SharpestBend(race), 210.0);
+        race.TimeLeft = race.TimeLimit;
+        glLoadIdentity();
+        glClear(GL_COLOR_BUFFER_BIT);
+        race.Draw();
+        window.SaveShot("track" + std::to_string(track) + "_bend");
         FreeRaceScreen();
     }
 }

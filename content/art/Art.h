@@ -35,6 +35,12 @@ Image DrawHouse();
 Image DrawTreesMask();
 Image DrawRocksMask();
 Image DrawHouseMask();
+// The whole-tile pictures of the terrain sheets' spare cells (content/TileLayout.h): the
+// walled barn yard of a farm, and the board that warns of a right-angle bend ahead, with
+// its mask.
+Image DrawBarnYard();
+Image DrawBendWarning();
+Image DrawBendWarningMask();
 
 // Cars seen from above, facing up.
 enum class CarKind { Race, Pims, Blue, Grey, Van, Red };

@@ -46,14 +46,26 @@ constexpr Colour Road = 0x6A6A70;
 constexpr Colour RoadDark = 0x55555B;
 constexpr Colour RoadEdge = 0xD8D4C8;
 constexpr Colour RoadLine = 0xF2E6A0;
-constexpr Colour RoadVerge = 0x9C8A5E;
+// The verge beside the road: a gravel shoulder, then rough long grass, then the ditch
+// along the field. Lighter and warmer than the hills, so that even viewers who cannot
+// tell red from green see the verge as ground and the hillside as a bank.
+constexpr Colour RoadVerge = 0xA89468;
+constexpr Colour VergeGrass = 0x9DB04A;
+constexpr Colour VergeGrassDry = 0xC2B45E;
+constexpr Colour Ditch = 0x4E6A3A;
+// The chevron boards on the outside of right-angle bends and the warning boards that
+// stand before them: yellow and black, unlike anything else on the ground.
+constexpr Colour BoardYellow = 0xF2B81E;
+constexpr Colour BoardBlack = 0x24202A;
 constexpr Colour FinishLight = 0xF4F4F4;
 constexpr Colour FinishDark = 0x2A2A30;
 
-// Scenery: tree canopies and trunks, house walls and roof, sheep wool.
-constexpr Colour Canopy = 0x2F7D32;
-constexpr Colour CanopyLight = 0x48A043;
-constexpr Colour CanopyDark = 0x22602A;
+// Scenery: tree canopies and trunks, house walls and roof, sheep wool. The canopy is
+// darker than the hills by far, so that trees on a hillside stand out from it in
+// lightness alone, which is all a red-green colour-blind viewer has to go on.
+constexpr Colour Canopy = 0x1F5A2C;
+constexpr Colour CanopyLight = 0x3D8A3A;
+constexpr Colour CanopyDark = 0x143F1E;
 constexpr Colour Trunk = 0x6B4A2B;
 constexpr Colour Wall = 0xE8DCC0;
 constexpr Colour Roof = 0xB8452F;

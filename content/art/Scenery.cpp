@@ -6,12 +6,14 @@
 // what looks solid is solid. Every object stays at least ObjectMargin pixels inside the
 // tile, so two blocking tiles side by side leave a lane twice that wide between them,
 // enough for a car's circles of radius 7. Trees alone cross the tile's edges, so that tree
-// tiles grow into one wood; only the trees' dense hearts block a car, and those leave the
-// rides between them (see TreeCrowns).
+// tiles grow into one wood, with rides between the trees that a car can take (see
+// TreeCrowns).
 #include "art/Art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace content::art {
@@ -34,12 +36,28 @@ const std::vector<Blob>& Boulders() {
     return boulders;
 }
 
-// The house: its roof seen from above with the front wall below it.
-constexpr int HouseX = 14;
-constexpr int HouseY = 13;
-constexpr int HouseWidth = 36;
-constexpr int RoofDepth = 26;
-constexpr int WallDepth = 7;
+// The farmhouse: its roof seen from above with the front wall below it, a woodshed beside
+// it and a fenced garden in front.
+constexpr int HouseX = 12;
+constexpr int HouseY = 12;
+constexpr int HouseWidth = 28;
+constexpr int RoofDepth = 18;
+constexpr int WallDepth = 6;
+constexpr int DoorX = HouseX + 12;
+constexpr int ShedX = 44;
+constexpr int ShedY = 17;
+constexpr int ShedWidth = 9;
+constexpr int ShedDepth = 11;
+// The garden fence: a rail along the garden's foot with a gate in front of the door, and
+// one up its far side to the shed.
+constexpr int FenceY = 47;
+constexpr int FenceRight = 53;
+constexpr int GateFrom = DoorX - 2;
+constexpr int GateTo = DoorX + 6;
+constexpr pal::Colour FenceWood = 0x8A6A44;
+constexpr pal::Colour FencePost = 0x5E4630;
+constexpr pal::Colour Slate = 0x6E7480;
+constexpr pal::Colour Soil = 0x7A5A3A;
 
 Image Ground(const std::function<Colour(int, int)>& texture) {
     Image tile(TileSize, TileSize);
@@ -87,48 +105,47 @@ Image MaskOf(const Image& layer) {
 
 // A wood is one tile repeated, so the variety lives inside the tile: crowns of different
 // sizes and shades, lobed rather than round, big ones with smaller ones leaning on them.
-// Each crown has a dense heart (Core), the part a car hits; its outer leaves overhang the
-// rides between the hearts, where a car passes under them. The hearts leave a winding
-// ride a car's width both across and down a field of tree tiles.
+// The trees of a tile stand together as one copse that keeps StandMargin pixels off the
+// tile's edges, so that between the copses of neighbouring tree tiles runs a ride of open
+// ground a car fits down, across and along a whole wood. Every leaf of a copse is solid
+// to a car: what looks like a tree is a tree.
 //
 // Crowns centred on a tile edge (X or Y of 0) are drawn on both sides of the tile: they
 // are where the canopy crosses into the neighbouring tile, the same rows on the left and
 // right edge and the same columns on the top and bottom edge, so that tree tiles side by
-// side grow into one canopy; next to plain ground such a crown shows as a short lobe. All
-// other crowns keep clear of the edges, which stay plain ground.
+// side grow into one canopy; next to plain ground such a crown shows as a short lobe.
+// They are high branches over the ride, which a car passes under, and so let a little of
+// the ground show through. All other crowns keep clear of the edges, which stay plain
+// ground.
+constexpr int StandMargin = 8;
+
 struct Crown {
     float X, Y;
-    float R;     // reach of the outer leaves
-    float Core;  // radius of the dense heart, solid to a car
+    float R;     // reach of the leaves
     float Shade; // brightness against the other crowns, so trees differ
+    bool OverRide() const { return X == 0.0f || Y == 0.0f; }
 };
 
 const std::vector<Crown>& TreeCrowns() {
     static const std::vector<Crown> crowns = {
-        // where the canopy crosses into the neighbouring tiles: outer leaves only, over
-        // the rides between the tiles
-        {0.0f, 21.0f, 7.5f, 0.0f, 0.94f},
-        {0.0f, 47.0f, 5.5f, 0.0f, 1.06f},
-        {41.0f, 0.0f, 7.5f, 0.0f, 0.9f},
-        {16.0f, 0.0f, 5.5f, 0.0f, 1.04f},
-        // trees towards the edges of the copse, their hearts clear of the rides
-        {8.0f, 9.0f, 5.5f, 0.0f, 0.92f},
-        {56.0f, 8.0f, 5.5f, 0.0f, 1.0f},
-        {9.0f, 55.0f, 6.0f, 0.0f, 0.96f},
-        {55.0f, 54.0f, 6.0f, 0.0f, 1.02f},
-        {11.0f, 30.0f, 8.5f, 3.0f, 1.08f},
-        {53.0f, 31.0f, 8.5f, 3.0f, 0.97f},
-        {31.0f, 53.0f, 8.5f, 3.0f, 0.93f},
-        {30.0f, 10.0f, 8.0f, 2.5f, 1.06f},
-        // the big trees of the middle
-        {25.0f, 23.0f, 14.0f, 10.0f, 1.0f},
-        {43.0f, 42.0f, 13.0f, 9.5f, 0.95f},
-        {45.0f, 17.0f, 10.5f, 6.5f, 1.04f},
-        {18.0f, 46.0f, 10.5f, 6.5f, 0.91f},
-        // young trees leaning into the big ones
-        {35.0f, 31.0f, 6.0f, 3.0f, 1.1f},
-        {21.0f, 35.0f, 5.0f, 2.0f, 0.9f},
-        {48.0f, 29.0f, 4.5f, 2.0f, 1.05f},
+        // where the canopy crosses into the neighbouring tiles, over the rides
+        {0.0f, 22.0f, 6.0f, 0.94f},
+        {0.0f, 48.0f, 5.0f, 1.06f},
+        {42.0f, 0.0f, 6.0f, 0.9f},
+        {15.0f, 0.0f, 5.0f, 1.04f},
+        // the big trees of the copse
+        {25.0f, 25.0f, 14.0f, 1.0f},
+        {40.0f, 39.0f, 13.5f, 0.95f},
+        {41.0f, 21.0f, 10.0f, 1.05f},
+        {22.0f, 42.0f, 10.0f, 0.92f},
+        // smaller ones leaning on them
+        {32.0f, 32.0f, 8.0f, 1.08f},
+        {16.0f, 15.0f, 5.5f, 1.06f},
+        {48.0f, 48.0f, 5.5f, 0.97f},
+        {49.0f, 30.0f, 5.0f, 0.9f},
+        {15.0f, 32.0f, 5.0f, 1.1f},
+        {31.0f, 14.0f, 5.0f, 0.96f},
+        {31.0f, 49.0f, 5.0f, 1.03f},
     };
     return crowns;
 }
@@ -137,25 +154,28 @@ const std::vector<Crown>& TreeCrowns() {
 // pattern for every crown.
 float CrownReach(float a, std::uint32_t seed) {
     const float p = static_cast<float>(seed % 97) * 0.37f;
-    return 0.9f + 0.07f * std::sin(5.0f * a + p) + 0.05f * std::sin(3.0f * a + 2.0f * p) +
-           0.03f * std::sin(8.0f * a + 3.0f * p);
+    return 0.86f + 0.05f * std::sin(5.0f * a + p) + 0.04f * std::sin(3.0f * a + 2.0f * p) +
+           0.02f * std::sin(8.0f * a + 3.0f * p);
 }
 
-// The canopy over a tile and, for each pixel, whether it is a crown's dense heart.
+// The canopy over a tile and, for each pixel, whether it is a branch over a ride.
 struct Canopy {
     Image Layer{TileSize, TileSize};
-    std::vector<bool> Core = std::vector<bool>(static_cast<std::size_t>(TileSize) * TileSize);
-    bool IsCore(int x, int y) const { return Core[static_cast<std::size_t>(y) * TileSize + x]; }
+    std::vector<bool> OverRide = std::vector<bool>(static_cast<std::size_t>(TileSize) * TileSize);
+    bool IsOverRide(int x, int y) const {
+        return OverRide[static_cast<std::size_t>(y) * TileSize + x];
+    }
 };
 
 // Paints one crown whose centre is at (cx, cy) in tile pixels, into the pixels of the
 // tile it reaches: the lit clump towards the light (upper left), the dark rim away from it,
 // and a speckle of leaves.
 void DrawCrown(Canopy& canopy, const Crown& crown, float cx, float cy, std::uint32_t seed) {
+    Image& layer = canopy.Layer;
     const float reach = crown.R * 1.2f;
     for (int y = static_cast<int>(cy - reach); y <= static_cast<int>(cy + reach); ++y) {
         for (int x = static_cast<int>(cx - reach); x <= static_cast<int>(cx + reach); ++x) {
-            if (!Inside(canopy.Layer, x, y)) {
+            if (!Inside(layer, x, y)) {
                 continue;
             }
             const float dx = static_cast<float>(x) + 0.5f - cx;
@@ -183,8 +203,8 @@ void DrawCrown(Canopy& canopy, const Crown& crown, float cx, float cy, std::uint
             } else if (h > 0.92f && lit > 0.1f) {
                 c = Mix(pal::CanopyLight, 0xFFFFC0, 0.35f);
             }
-            canopy.Layer.At(x, y) = Scale(c, crown.Shade);
-            canopy.Core[static_cast<std::size_t>(y) * TileSize + x] = d < crown.Core;
+            layer.At(x, y) = Scale(c, crown.Shade);
+            canopy.OverRide[static_cast<std::size_t>(y) * TileSize + x] = crown.OverRide();
         }
     }
 }
@@ -193,25 +213,37 @@ void DrawCrown(Canopy& canopy, const Crown& crown, float cx, float cy, std::uint
 // crossing the same pixels, so that a tile's right edge meets the next tile's left edge
 // (and its bottom the next one's top) as one canopy.
 void MatchCrossings(Canopy& canopy) {
+    Image& layer = canopy.Layer;
     const int last = TileSize - 1;
     const auto match = [&](int ax, int ay, int bx, int by) {
-        Image& layer = canopy.Layer;
         const std::size_t a = static_cast<std::size_t>(ay) * TileSize + ax;
         const std::size_t b = static_cast<std::size_t>(by) * TileSize + bx;
         if (layer.At(ax, ay) != pal::Transparent && layer.At(bx, by) != pal::Transparent) {
             layer.At(bx, by) = layer.At(ax, ay);
-            canopy.Core[b] = canopy.Core[a];
+            canopy.OverRide[b] = canopy.OverRide[a];
         } else {
             layer.At(ax, ay) = pal::Transparent;
             layer.At(bx, by) = pal::Transparent;
-            canopy.Core[a] = false;
-            canopy.Core[b] = false;
         }
     };
     for (int i = 0; i < TileSize; ++i) {
         match(0, i, last, i);
         match(i, 0, i, last);
     }
+}
+
+// Whether an outline pixel rings a crown of the copse rather than a branch over a ride.
+bool TouchesCopse(const Image& drawn, const Canopy& canopy, int x, int y) {
+    const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& s : steps) {
+        const int nx = x + s[0];
+        const int ny = y + s[1];
+        if (Inside(drawn, nx, ny) && drawn.At(nx, ny) != pal::Transparent &&
+            !canopy.IsOverRide(nx, ny)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const Canopy& TreeCanopy() {
@@ -231,30 +263,71 @@ const Canopy& TreeCanopy() {
             }
             ++seed;
         }
+        // The outline rings the copse and the branches alike; round the branches it is
+        // as free as they are.
+        const Image drawn = c.Layer;
         Outline(c.Layer, Mix(pal::CanopyDark, pal::NearBlack, 0.5f));
+        for (int y = 0; y < TileSize; ++y) {
+            for (int x = 0; x < TileSize; ++x) {
+                if (drawn.At(x, y) == pal::Transparent && c.Layer.At(x, y) != pal::Transparent) {
+                    c.OverRide[static_cast<std::size_t>(y) * TileSize + x] =
+                        !TouchesCopse(drawn, c, x, y);
+                }
+            }
+        }
         MatchCrossings(c);
         return c;
     }();
     return canopy;
 }
 
-// Outer leaves let a little of the ground show through: they are lighter over sunny
-// ground and darker over their own shadow, and never the colour of a heart.
-constexpr float OuterLeavesSeeThrough = 0.2f;
+// Branches over a ride let a little of the ground show through: they are lighter over
+// sunny ground and darker over their own shadow.
+constexpr float BranchesSeeThrough = 0.2f;
+
+// The floor of a wood: the ground round a copse lies in its shade, darkest at the foot of
+// the trees and fading out over WoodShade pixels, short of the tile's edges.
+constexpr int WoodShade = 6;
+
+void ShadeWoodFloor(Image& tile, const Canopy& canopy) {
+    const Image ground = tile;
+    for (int y = 1; y < TileSize - 1; ++y) {
+        for (int x = 1; x < TileSize - 1; ++x) {
+            if (canopy.Layer.At(x, y) != pal::Transparent) {
+                continue;
+            }
+            int nearest = WoodShade + 1;
+            for (int dy = -WoodShade; dy <= WoodShade; ++dy) {
+                for (int dx = -WoodShade; dx <= WoodShade; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (Inside(tile, nx, ny) && canopy.Layer.At(nx, ny) != pal::Transparent &&
+                        !canopy.IsOverRide(nx, ny)) {
+                        nearest = std::min(nearest, std::max(std::abs(dx), std::abs(dy)));
+                    }
+                }
+            }
+            if (nearest <= WoodShade) {
+                const float shade = nearest <= WoodShade / 2 ? 0.32f : 0.18f;
+                tile.At(x, y) = Mix(ground.At(x, y), pal::CanopyDark, shade);
+            }
+        }
+    }
+}
 
 Image ComposeTrees(const std::function<Colour(int, int)>& texture) {
     const Canopy& canopy = TreeCanopy();
     Image tile = Ground(texture);
+    ShadeWoodFloor(tile, canopy);
     CastShadow(tile, canopy.Layer);
-    const Colour outline = Mix(pal::CanopyDark, pal::NearBlack, 0.5f);
     for (int y = 0; y < TileSize; ++y) {
         for (int x = 0; x < TileSize; ++x) {
             const Colour leaf = canopy.Layer.At(x, y);
             if (leaf == pal::Transparent) {
                 continue;
             }
-            const bool outer = !canopy.IsCore(x, y) && leaf != outline;
-            tile.At(x, y) = outer ? Mix(leaf, tile.At(x, y), OuterLeavesSeeThrough) : leaf;
+            tile.At(x, y) =
+                canopy.IsOverRide(x, y) ? Mix(leaf, tile.At(x, y), BranchesSeeThrough) : leaf;
         }
     }
     // The ground under the two sides of a crossing differs; the leaves must not.
@@ -313,43 +386,216 @@ Image HouseLayer() {
     }
     FillRect(layer, HouseX, ridge - 1, HouseWidth, 2, Mix(pal::Roof, 0xFFE8D0, 0.45f));
     // Chimney on the far slope.
-    FillRect(layer, HouseX + 25, HouseY + 3, 5, 6, 0x8A8680);
-    FillRect(layer, HouseX + 25, HouseY + 3, 5, 1, 0xB0ACA4);
-    FillRect(layer, HouseX + 26, HouseY + 4, 3, 2, 0x3A3636);
+    FillRect(layer, HouseX + 19, HouseY + 2, 5, 5, 0x8A8680);
+    FillRect(layer, HouseX + 19, HouseY + 2, 5, 1, 0xB0ACA4);
+    FillRect(layer, HouseX + 20, HouseY + 3, 3, 2, 0x3A3636);
     // Front wall with a door and two windows.
     const int wall = HouseY + RoofDepth;
     FillRect(layer, HouseX, wall, HouseWidth, WallDepth, pal::Wall);
     FillRect(layer, HouseX, wall, HouseWidth, 1, Scale(pal::Wall, 0.8f));
-    FillRect(layer, HouseX + 16, wall + 2, 4, WallDepth - 2, 0x7A4A2A);
-    FillRect(layer, HouseX + 5, wall + 2, 5, 3, 0x5E86B4);
-    FillRect(layer, HouseX + 26, wall + 2, 5, 3, 0x5E86B4);
+    FillRect(layer, DoorX, wall + 2, 4, WallDepth - 2, 0x7A4A2A);
+    FillRect(layer, HouseX + 4, wall + 2, 5, 3, 0x5E86B4);
+    FillRect(layer, HouseX + 19, wall + 2, 5, 3, 0x5E86B4);
+    // The woodshed: a slate roof and a plank front.
+    FillRect(layer, ShedX, ShedY, ShedWidth, ShedDepth, Slate);
+    for (int y = ShedY + 1; y < ShedY + ShedDepth; y += 3) {
+        FillRect(layer, ShedX, y, ShedWidth, 1, Scale(Slate, 0.82f));
+    }
+    FillRect(layer, ShedX, ShedY + ShedDepth, ShedWidth, 4, FenceWood);
+    FillRect(layer, ShedX + 3, ShedY + ShedDepth + 1, 3, 3, FencePost);
+    // The fence, rails with a post every five pixels.
+    for (int x = HouseX; x <= FenceRight; ++x) {
+        if (x >= GateFrom && x < GateTo) {
+            continue;
+        }
+        const bool post =
+            (x - HouseX) % 5 == 0 || x == FenceRight || x == GateFrom - 1 || x == GateTo;
+        FillRect(layer, x, post ? FenceY - 2 : FenceY - 1, 1, post ? 3 : 1,
+                 post ? FencePost : FenceWood);
+    }
+    for (int y = ShedY + ShedDepth + 4; y < FenceY; ++y) {
+        const bool post = (FenceY - y) % 5 == 0;
+        FillRect(layer, FenceRight - (post ? 1 : 0), y, post ? 2 : 1, 1,
+                 post ? FencePost : FenceWood);
+    }
     Outline(layer, Mix(pal::RoofDark, pal::NearBlack, 0.6f));
     return layer;
 }
 
 Colour GardenAt(int x, int y) {
-    // A gravel path from the door down the garden; it stops short of the tile's edge so the
-    // tile still meets plain grass without a seam.
-    const int door = HouseX + 16;
-    if (x >= door && x < door + 4 && y >= HouseY + RoofDepth + WallDepth && y < TileSize - 4) {
+    // A gravel path from the door through the gate; it stops short of the tile's edge so
+    // the tile still meets plain grass without a seam.
+    if (x >= DoorX && x < DoorX + 4 && y >= HouseY + RoofDepth + WallDepth && y < TileSize - 4) {
         return Hash01(x, y, 901) < 0.2f ? Scale(pal::GrassShore, 0.85f) : pal::GrassShore;
+    }
+    // Rows of vegetables on dug soil, in the garden beside the path.
+    if (x >= DoorX + 8 && x < FenceRight - 3 && y >= HouseY + RoofDepth + WallDepth + 3 &&
+        y < FenceY - 3) {
+        return (y % 3 == 0) ? Mix(pal::GrassDark, pal::CanopyLight, 0.4f) : Soil;
     }
     return GrassAt(x, y);
 }
 
-// A sheep grazing, seen from above: a woolly body with its dark head at one end.
-void DrawGrazingSheep(Image& layer, float x, float y, bool facingLeft) {
-    const float head = facingLeft ? -6.0f : 6.0f;
-    FillEllipse(layer, x + head, y, 2.5f, 2.0f, pal::SheepFace);
-    FillEllipse(layer, x, y, 6.0f, 4.5f, pal::WoolShade);
-    FillEllipse(layer, x - 0.7f, y - 0.7f, 5.0f, 3.5f, pal::Wool);
-    Plot(layer, static_cast<int>(x - 2.0f), static_cast<int>(y - 2.0f), 0xFFFFFF);
-    Plot(layer, static_cast<int>(x + 1.0f), static_cast<int>(y - 1.0f), pal::WoolShade);
-    Plot(layer, static_cast<int>(x + head + (facingLeft ? -1.0f : 1.0f)),
-         static_cast<int>(y - 2.0f), pal::SheepFace); // an ear
+// A sheep grazing, seen from above, nose towards `heading` degrees (clockwise from east):
+// a woolly body in curls, lit from the upper left, its dark face and ears at the front and
+// a tail at the back, twenty pixels from tail to nose.
+void DrawGrazingSheep(Image& layer, float x, float y, float heading, std::uint32_t seed) {
+    constexpr float BodyLength = 7.5f; // half the body's length, and half its width below
+    constexpr float BodyWidth = 5.6f;
+    constexpr float HeadAt = 8.8f;
+    const float a = heading * 3.14159265f / 180.0f;
+    const float ax = std::cos(a);
+    const float ay = std::sin(a);
+    for (int py = static_cast<int>(y) - 13; py <= static_cast<int>(y) + 13; ++py) {
+        for (int px = static_cast<int>(x) - 13; px <= static_cast<int>(x) + 13; ++px) {
+            const float dx = static_cast<float>(px) + 0.5f - x;
+            const float dy = static_cast<float>(py) + 0.5f - y;
+            const float u = dx * ax + dy * ay; // towards the nose
+            const float v = -dx * ay + dy * ax;
+            // A rounded oblong rather than an ellipse, so the body does not come to a point.
+            const float bu = std::fabs(u) / BodyLength;
+            const float bv = std::fabs(v) / BodyWidth;
+            const float body = std::pow(bu, 2.6f) + std::pow(bv, 2.6f);
+            const float hu = u - HeadAt;
+            const float head = (hu * hu) / (3.4f * 3.4f) + (v * v) / (2.8f * 2.8f);
+            const float eu = u - (HeadAt - 1.0f);
+            const float ev = std::fabs(v) - 3.4f;
+            const bool ear = eu * eu * 2.0f + ev * ev < 1.6f;
+            const float tu = u + BodyLength + 0.4f;
+            const bool tail = tu * tu + v * v < 1.3f;
+            if (body <= 1.0f) {
+                // Curls: clusters of shaded wool, and the lit back towards the light.
+                const bool curl = Hash(px / 2, py / 2, seed) % 5 == 0;
+                const float lit = -(dx + dy) * 0.7071f;
+                Colour c = pal::Wool;
+                if (body > 0.72f && lit < 0.0f) {
+                    c = pal::WoolShade;
+                } else if (curl) {
+                    c = Mix(pal::Wool, pal::WoolShade, 0.7f);
+                } else if (body < 0.35f && lit > 1.0f) {
+                    c = 0xFFFFFF - 0x010101;
+                }
+                Plot(layer, px, py, c);
+            } else if (head <= 1.0f || ear) {
+                Plot(layer, px, py,
+                     head <= 1.0f && hu > 1.6f ? Mix(pal::SheepFace, pal::Wool, 0.25f)
+                                               : pal::SheepFace);
+            } else if (tail) {
+                Plot(layer, px, py, pal::WoolShade);
+            }
+        }
+    }
+}
+
+// The walled barn yard, a whole tile that stops a car anywhere: a stone wall round its
+// edge, and inside it the barn, a hay rick and bales on a yard of trodden earth. It stands
+// among the farm's grass, so it is walled to the tile's edge rather than meeting the
+// grass.
+constexpr int YardWall = 3;
+constexpr int BarnX = 7;
+constexpr int BarnY = 7;
+constexpr int BarnWidth = 38;
+constexpr int BarnRoofDepth = 24;
+constexpr int BarnWallDepth = 7;
+constexpr pal::Colour BarnRoof = 0x8E3E2C;
+constexpr pal::Colour BarnPlank = 0x6A4A30;
+constexpr pal::Colour Stone = 0x9A968C;
+constexpr pal::Colour Hay = 0xD8B850;
+constexpr pal::Colour Earth = 0x9A8058;
+
+Colour YardWallAt(int x, int y) {
+    // Courses of stones, each a little lighter or darker, with dark mortar between.
+    const int course = (x < YardWall || x >= TileSize - YardWall) ? x / 2 : y / 2;
+    const int along = (x < YardWall || x >= TileSize - YardWall) ? y : x;
+    if ((along + course * 3) % 5 == 0) {
+        return Mix(Stone, pal::NearBlack, 0.45f);
+    }
+    return Scale(Stone, 0.9f + 0.2f * Hash01((along + course * 3) / 5, course, 931));
+}
+
+// The yard's ground: the wall round the edge, trodden earth with straw inside it.
+Colour YardGroundAt(int x, int y) {
+    const bool wall =
+        x < YardWall || y < YardWall || x >= TileSize - YardWall || y >= TileSize - YardWall;
+    if (wall) {
+        return YardWallAt(x, y);
+    }
+    const float h = Hash01(x, y, 932);
+    return h < 0.06f ? Hay : (h > 0.9f ? Scale(Earth, 0.85f) : Earth);
+}
+
+Image BarnYardLayer() {
+    Image layer(TileSize, TileSize);
+    // The barn: a ribbed roof, lit on its far slope, over a plank front with a big door.
+    const int ridge = BarnY + BarnRoofDepth / 2;
+    for (int y = BarnY; y < BarnY + BarnRoofDepth; ++y) {
+        for (int x = BarnX; x < BarnX + BarnWidth; ++x) {
+            Colour c = y < ridge ? Mix(BarnRoof, 0xFFD8B0, 0.15f) : BarnRoof;
+            if ((x - BarnX) % 4 == 3) {
+                c = Scale(c, 0.78f);
+            }
+            layer.At(x, y) = c;
+        }
+    }
+    FillRect(layer, BarnX, ridge - 1, BarnWidth, 2, Mix(BarnRoof, 0xFFE8D0, 0.4f));
+    const int front = BarnY + BarnRoofDepth;
+    FillRect(layer, BarnX, front, BarnWidth, BarnWallDepth, BarnPlank);
+    for (int x = BarnX + 2; x < BarnX + BarnWidth; x += 3) {
+        FillRect(layer, x, front, 1, BarnWallDepth, Scale(BarnPlank, 0.8f));
+    }
+    FillRect(layer, BarnX + 13, front + 1, 12, BarnWallDepth - 1, Scale(BarnPlank, 0.55f));
+    FillRect(layer, BarnX + 18, front + 1, 2, BarnWallDepth - 1, Scale(BarnPlank, 0.9f));
+    // A round hay rick and a stack of bales.
+    FillDisc(layer, 53.0f, 17.0f, 6.5f, Scale(Hay, 0.8f));
+    FillDisc(layer, 52.2f, 16.2f, 5.0f, Hay);
+    for (const auto& [bx, by] : {std::pair{46, 44}, std::pair{52, 44}, std::pair{49, 50}}) {
+        FillRect(layer, bx, by, 6, 5, Hay);
+        FillRect(layer, bx, by + 4, 6, 1, Scale(Hay, 0.75f));
+        FillRect(layer, bx + 2, by, 1, 5, Scale(Hay, 0.85f));
+    }
+    Outline(layer, Mix(BarnPlank, pal::NearBlack, 0.6f));
+    return layer;
+}
+
+// The board that stands beside the road before a right-angle bend: yellow and black like
+// the chevron boards at the bend itself, striped so that it reads the same whichever way
+// the view is turned, on two posts with its shadow behind.
+constexpr int WarningX = 20;
+constexpr int WarningY = 24;
+constexpr int WarningWidth = 24;
+constexpr int WarningDepth = 11;
+constexpr int WarningPostDepth = 4;
+
+Image BendWarningLayer() {
+    Image layer(TileSize, TileSize);
+    for (int y = WarningY; y < WarningY + WarningDepth; ++y) {
+        for (int x = WarningX; x < WarningX + WarningWidth; ++x) {
+            const bool frame = y == WarningY || x == WarningX || y == WarningY + WarningDepth - 1 ||
+                               x == WarningX + WarningWidth - 1;
+            const bool stripe = ((x + y) / 3) % 2 == 0;
+            layer.At(x, y) = frame || stripe ? pal::BoardBlack : pal::BoardYellow;
+        }
+    }
+    for (const int px : {WarningX + 3, WarningX + WarningWidth - 5}) {
+        FillRect(layer, px, WarningY + WarningDepth, 2, WarningPostDepth,
+                 Mix(pal::BoardBlack, 0x808080, 0.3f));
+    }
+    return layer;
 }
 
 } // namespace
+
+Image DrawBarnYard() {
+    return Compose(YardGroundAt, BarnYardLayer());
+}
+
+Image DrawBendWarning() {
+    return Compose(GrassAt, BendWarningLayer());
+}
+
+Image DrawBendWarningMask() {
+    return MaskOf(BendWarningLayer());
+}
 
 Image DrawTreesOnGrass() {
     return ComposeTrees(GrassAt);
@@ -364,11 +610,21 @@ Image DrawHouse() {
     return Compose(GardenAt, HouseLayer());
 }
 
+// Where the sheep of a tile graze and which way each faces: a ragged little flock, no
+// three of them in a line, all clear of the tile's edges so that the flocks of two sheep
+// tiles side by side stay two flocks.
+struct Grazing {
+    float X, Y, Heading;
+};
+constexpr Grazing Flock[] = {
+    {19.0f, 19.0f, 345.0f}, {44.0f, 29.0f, 105.0f}, {23.0f, 44.0f, 195.0f}};
+
 Image DrawSheep() {
     Image layer(TileSize, TileSize);
-    DrawGrazingSheep(layer, 20.0f, 18.0f, false);
-    DrawGrazingSheep(layer, 44.0f, 30.0f, true);
-    DrawGrazingSheep(layer, 24.0f, 46.0f, true);
+    std::uint32_t seed = 950;
+    for (const Grazing& sheep : Flock) {
+        DrawGrazingSheep(layer, sheep.X, sheep.Y, sheep.Heading, seed++);
+    }
     Outline(layer, Mix(pal::WoolShade, pal::NearBlack, 0.6f));
     return Compose(HillsAt, layer);
 }
@@ -378,7 +634,7 @@ Image DrawTreesMask() {
     Image mask(TileSize, TileSize, pal::MaskFree);
     for (int y = 0; y < TileSize; ++y) {
         for (int x = 0; x < TileSize; ++x) {
-            if (canopy.IsCore(x, y)) {
+            if (canopy.Layer.At(x, y) != pal::Transparent && !canopy.IsOverRide(x, y)) {
                 mask.At(x, y) = pal::MaskSolid;
             }
         }

@@ -161,6 +161,18 @@ Colour SlopeColour(float lit, Colour light, Colour plain, Colour dark) {
     return plain;
 }
 
+// How far the rough grass reaches from the waterline onto the land, and from the foot of
+// a bank out onto the field, in pixels.
+constexpr float ShoreGrass = 10.0f;
+constexpr float HillFootGrass = 5.0f;
+
+// Rough grass: the field's grass gone over towards a drier colour, with darker tussocks
+// in clusters.
+Colour RoughGrassAt(int x, int y, Colour towards) {
+    const Colour c = Mix(GrassAt(x, y), towards, 0.35f);
+    return Hash(Wrap(x) / 2, Wrap(y) / 3, 409) % 5 == 0 ? Mix(c, pal::GrassDark, 0.45f) : c;
+}
+
 Colour GrassOnWaterAt(const FieldSample& s, int x, int y) {
     const float j = Jitter(x, y, 404);
     if (s.Upper) {
@@ -172,6 +184,10 @@ Colour GrassOnWaterAt(const FieldSample& s, int x, int y) {
         }
         if (s.Distance < 4.5f + j) {
             return Mix(pal::GrassShore, pal::GrassDark, 0.55f);
+        }
+        // Rough grass along the shore, sandy and tussocky, before the mown field.
+        if (s.Distance < ShoreGrass + j) {
+            return RoughGrassAt(x, y, pal::GrassShore);
         }
         return GrassAt(x, y);
     }
@@ -215,6 +231,10 @@ Colour HillsOnGrassAt(const FieldSample& s, int x, int y) {
     if (s.Lit < -0.1f && s.Distance > -7.0f + j) {
         return Mix(GrassAt(x, y), pal::NearBlack, 0.18f);
     }
+    // Rough grass at the foot of the bank, where no mower reaches.
+    if (s.Distance > -HillFootGrass + j) {
+        return RoughGrassAt(x, y, pal::VergeGrassDry);
+    }
     return GrassAt(x, y);
 }
 
@@ -248,6 +268,18 @@ std::uint32_t SeedOf(Transition transition) {
         return 303;
     }
     return 0;
+}
+
+// Replaces the sheet's spare cell with a whole-tile picture, black (solid, in a mask)
+// included.
+void PutInSpareCell(Image& sheet, const Image& tile) {
+    const int ox = CellColumn(SpareCellMask) * TileSize;
+    const int oy = CellRow(SpareCellMask) * TileSize;
+    for (int y = 0; y < TileSize; ++y) {
+        for (int x = 0; x < TileSize; ++x) {
+            sheet.At(ox + x, oy + y) = tile.At(x, y);
+        }
+    }
 }
 
 template <typename CellPixel> Image DrawSheet(Transition transition, CellPixel&& pixel) {
@@ -319,15 +351,44 @@ Colour GroundAt(const GroundTexture& g, int x, int y) {
 
 namespace {
 
-// A few flowers on the grass, single pixels of white or pale yellow: so few, and so small,
-// that the eye takes them for a meadow rather than for a pattern repeating every tile.
-bool FlowerAt(int x, int y, Colour& flower) {
-    const std::uint32_t h = Hash(Wrap(x), Wrap(y), 311);
-    if (h % 10000 >= 7) {
-        return false;
+// Tufts of grass, at most one in each cell of TuftCell pixels, at a different place in
+// every cell: three blades, the middle one taller, in shade or, one tuft in three, lit.
+// Every mark on the grass is a cluster of pixels like this, never a lone speck, since a
+// speck drawn again on every tile prints a grid of dots over a whole field.
+constexpr int TuftCell = 7;
+static_assert(TilePeriod % TuftCell == 0, "tufts repeat with the tile");
+
+// Whether a pixel belongs to a tuft: 0 not, 1 a tuft in shade, 2 a lit one.
+int TuftPart(int x, int y) {
+    constexpr int cells = TilePeriod / TuftCell;
+    const int wx = Wrap(x);
+    const int wy = Wrap(y);
+    for (int cy = wy / TuftCell - 1; cy <= wy / TuftCell + 1; ++cy) {
+        for (int cx = wx / TuftCell - 1; cx <= wx / TuftCell + 1; ++cx) {
+            const int lx = (cx + cells) % cells;
+            const int ly = (cy + cells) % cells;
+            const std::uint32_t h = Hash(lx, ly, 311);
+            if (h % 100 >= 60) {
+                continue;
+            }
+            // The foot of the middle blade, kept a pixel inside the cell.
+            const int fx = cx * TuftCell + 2 + static_cast<int>((h >> 8) % 3);
+            const int fy = cy * TuftCell + 4 + static_cast<int>((h >> 12) % 2);
+            const int dx = wx - fx;
+            const int dy = wy - fy;
+            const int shade = (h >> 20) % 3 == 0 ? 2 : 1;
+            if (dx == 0 && dy <= 0 && dy >= -2) {
+                return shade;
+            }
+            if ((dx == -1 || dx == 1) && dy == 0) {
+                return shade;
+            }
+            if ((dx == -2 || dx == 2) && dy == -1 && ((h >> 16) & (dx < 0 ? 1 : 2)) != 0) {
+                return shade;
+            }
+        }
     }
-    flower = Mix(pal::Grass, (h & 0x100) != 0 ? 0xF4F0DC : 0xF2DC6A, 0.75f);
-    return true;
+    return 0;
 }
 
 // Scrub on the hills: small dark bushes with a lit top, one at most in each 8-pixel cell,
@@ -355,12 +416,28 @@ bool ScrubAt(int x, int y, Colour& scrub) {
 } // namespace
 
 Colour GrassAt(int x, int y) {
-    Colour flower = 0;
-    if (FlowerAt(x, y, flower)) {
-        return flower;
+    // Broad patches of lighter and darker sward on three lattices, in flat steps.
+    const float patch = PeriodicNoise(x, y, TilePeriod, 21, 301) * 0.55f +
+                        PeriodicNoise(x, y, TilePeriod, 9, 302) * 0.3f +
+                        PeriodicNoise(x, y, TilePeriod, 7, 303) * 0.15f;
+    Colour c = pal::Grass;
+    if (patch > 0.3f) {
+        c = Mix(pal::Grass, pal::GrassLight, 0.62f);
+    } else if (patch > 0.1f) {
+        c = Mix(pal::Grass, pal::GrassLight, 0.3f);
+    } else if (patch < -0.3f) {
+        c = Mix(pal::Grass, pal::GrassDark, 0.75f);
+    } else if (patch < -0.1f) {
+        c = Mix(pal::Grass, pal::GrassDark, 0.36f);
     }
-    // Soft shading only: a bolder mottle prints the tile's square over every field.
-    return GroundAt({pal::Grass, pal::GrassDark, pal::GrassLight, 301, 0.09f, 0.010f}, x, y);
+    switch (TuftPart(x, y)) {
+    case 1:
+        return Mix(c, pal::GrassDark, 0.8f);
+    case 2:
+        return Mix(c, pal::GrassLight, 0.7f);
+    default:
+        return c;
+    }
 }
 
 Colour HillsAt(int x, int y) {
@@ -375,10 +452,16 @@ Image DrawTransitionSheet(Transition transition) {
     switch (transition) {
     case Transition::GrassOnWater:
         return DrawSheet(transition, GrassOnWaterAt);
-    case Transition::HillsOnGrass:
-        return DrawSheet(transition, HillsOnGrassAt);
-    case Transition::RocksOnHills:
-        return DrawSheet(transition, RocksOnHillsAt);
+    case Transition::HillsOnGrass: {
+        Image sheet = DrawSheet(transition, HillsOnGrassAt);
+        PutInSpareCell(sheet, DrawBendWarning());
+        return sheet;
+    }
+    case Transition::RocksOnHills: {
+        Image sheet = DrawSheet(transition, RocksOnHillsAt);
+        PutInSpareCell(sheet, DrawBarnYard());
+        return sheet;
+    }
     }
     return Image();
 }
@@ -386,9 +469,13 @@ Image DrawTransitionSheet(Transition transition) {
 Image DrawTransitionMask(Transition transition) {
     // Water is solid under grass; hills and rocks are solid over what lies below them.
     const bool upperSolid = transition != Transition::GrassOnWater;
-    return DrawSheet(transition, [upperSolid](const FieldSample& s, int, int) {
+    Image mask = DrawSheet(transition, [upperSolid](const FieldSample& s, int, int) {
         return s.Upper == upperSolid ? pal::MaskSolid : pal::MaskFree;
     });
+    if (transition == Transition::HillsOnGrass) {
+        PutInSpareCell(mask, DrawBendWarningMask());
+    }
+    return mask;
 }
 
 } // namespace content::art

@@ -1,6 +1,7 @@
 // Draws a track preview from a compiled track.
 #include "tracks/Preview.h"
 
+#include "TileLayout.h"
 #include "art/Palette.h"
 
 #include <algorithm>
@@ -86,7 +87,10 @@ void DrawScenery(const CompiledTrack& track, Image& image) {
             const TTrackCell& cell = track.Cell(tx, ty);
             pal::Colour main = 0;
             pal::Colour accent = 0;
-            switch (cell.Scenery) {
+            const bool barnYard = cell.TerrainSheet == BarnYardSheet &&
+                                  cell.TerrainCol == CellColumn(SpareCellMask) &&
+                                  cell.TerrainRow == CellRow(SpareCellMask);
+            switch (barnYard ? static_cast<std::uint8_t>(SceneryHouse) : cell.Scenery) {
             case 1:
                 main = pal::CanopyDark;
                 accent = pal::CanopyLight;
@@ -100,8 +104,8 @@ void DrawScenery(const CompiledTrack& track, Image& image) {
                 accent = pal::WoolShade;
                 break;
             case 4:
-                main = pal::Roof;
-                accent = pal::Wall;
+                main = barnYard ? pal::RoofDark : pal::Roof;
+                accent = barnYard ? pal::GrassShore : pal::Wall;
                 break;
             default:
                 continue;

@@ -3,6 +3,7 @@
 #include "tracks/RoadPieces.h"
 
 #include "art/Palette.h"
+#include "art/Raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@ namespace content {
 namespace {
 
 namespace pal = palette;
+using art::Mix;
 
 constexpr std::uint8_t Arms(int a, int b) {
     return static_cast<std::uint8_t>(ArmBit(a) | ArmBit(b));
@@ -55,9 +57,11 @@ constexpr RoadPiece Pieces[RoadSheetRows][RoadSheetColumns] = {
 // the surface.
 constexpr pal::Colour GritLight = 0x7A7A80;
 constexpr pal::Colour GritDark = 0x5E5E64;
-// The kerb stones on the outside of bends.
+// The kerb stones on the outside of the 45-degree bends.
 constexpr pal::Colour KerbRed = 0xC8322A;
 constexpr pal::Colour KerbWhite = 0xEEEAE0;
+// Flowers in the long grass of the verge.
+constexpr pal::Colour FlowerColours[] = {0xF4F0DC, 0xF2DC6A, 0xC8A0E0};
 
 // Distances from the centre line, in pixels: the edge line lies just inside the
 // border of the surface.
@@ -72,6 +76,22 @@ constexpr double DashTo = 24.0;
 constexpr double EndStub = 8.0;
 constexpr double ChequerHalf = 6.0;
 constexpr double ChequerSquare = 4.0;
+// Beyond the surface: the gravel shoulder, then the verge's long grass out to the
+// tile's edge beside a straight, so that the roadside is more than mown field.
+constexpr double ShoulderTo = RoadHalfWidth + 2.5;
+constexpr double VergeTo = 31.5;
+// The chevron boards on the outside of a right-angle bend stand on the outer edge of the
+// surface and fill the verge behind it: BoardFrom to BoardTo beyond the bend's centre, so
+// a board is 16 pixels deep. The surface under a board is not road.
+constexpr double BoardFrom = 16.0;
+constexpr double BoardTo = 32.0;
+// Each board runs along its arm from the corner to short of the tile's edge, its chevrons
+// ChevronStroke wide every ChevronPeriod pixels, each wing falling back ChevronSweep pixels
+// per pixel out from the board's middle.
+constexpr double BoardReach = 27.0;
+constexpr double ChevronPeriod = 10.0;
+constexpr double ChevronStroke = 4.0;
+constexpr double ChevronSweep = 0.7;
 
 struct Vec {
     double X;
@@ -235,10 +255,18 @@ bool OutsideOfBend(int first, int second, const Vec& p) {
 
 // Red-and-white kerb stones on the outside edge of a bend, so that a corner shows as a
 // corner from well before it: stripes across the edge band, about five pixels each.
+bool IsRightAngle(int first, int second) {
+    return !IsDiagonal(first) && !IsDiagonal(second) &&
+           (second - first == 2 || second - first == 6);
+}
+
+// Red-and-white kerb stones on the outside edge of a 45-degree bend: stripes across the
+// edge band, about five pixels each.
 bool InKerb(const RoadPiece& piece, const Nearest& nearest, const Vec& p, pal::Colour& colour) {
     int first = 0;
     int second = 0;
-    if (nearest.Distance < EdgeLineFrom - 1.5 || !BendArms(piece, first, second) ||
+    if (nearest.Distance < EdgeLineFrom - 1.5 || nearest.Distance > RoadHalfWidth ||
+        !BendArms(piece, first, second) || IsRightAngle(first, second) ||
         !OutsideOfBend(first, second, p)) {
         return false;
     }
@@ -247,35 +275,67 @@ bool InKerb(const RoadPiece& piece, const Nearest& nearest, const Vec& p, pal::C
     return true;
 }
 
-// Chevrons painted on the outside lane of a bend, pointing into the turn: two arrowheads
-// on the line from the joint of the bend away from its inside.
-bool InChevron(const RoadPiece& piece, const Vec& p) {
+// The chevron boards round the outside of a right-angle bend. Each of the two boards runs
+// beside one arm, BoardFrom to BoardTo beyond the centre on the side away from the other
+// arm, and faces the other arm: a car coming in along that arm sees it straight ahead,
+// its chevrons pointing the way the road goes on. Where the boards meet at the corner the
+// board is plain. A traffic lane runs LaneOffset (11) from the centre line, short of both.
+bool InBoard(const RoadPiece& piece, const Vec& p, pal::Colour& colour) {
     int first = 0;
     int second = 0;
-    if (!BendArms(piece, first, second)) {
+    if (!BendArms(piece, first, second) || !IsRightAngle(first, second)) {
         return false;
     }
-    // The inside of the turn, halfway between the arms.
-    double ix = DirectionDx(first) / (IsDiagonal(first) ? std::sqrt(2.0) : 1.0) +
-                DirectionDx(second) / (IsDiagonal(second) ? std::sqrt(2.0) : 1.0);
-    double iy = DirectionDy(first) / (IsDiagonal(first) ? std::sqrt(2.0) : 1.0) +
-                DirectionDy(second) / (IsDiagonal(second) ? std::sqrt(2.0) : 1.0);
-    const double size = std::hypot(ix, iy);
-    ix /= size;
-    iy /= size;
-    // Coordinates along the inside direction (towards it) and across it, from the centre.
-    const double along = (p.X - 32.0) * ix + (p.Y - 32.0) * iy;
-    const double across = std::fabs((p.X - 32.0) * -iy + (p.Y - 32.0) * ix);
-    if (across > 6.0) {
+    const double alongFirst = AlongOf(first, p);
+    const double alongSecond = AlongOf(second, p);
+    // How deep into the board beside each arm the point lies, from its inner edge.
+    const double besideFirst = -alongSecond - BoardFrom;
+    const double besideSecond = -alongFirst - BoardFrom;
+    constexpr double Depth = BoardTo - BoardFrom;
+    const bool inFirst = besideFirst >= 0.0 && besideFirst < Depth && alongFirst <= BoardReach;
+    const bool inSecond = besideSecond >= 0.0 && besideSecond < Depth && alongSecond <= BoardReach;
+    if (!inFirst && !inSecond) {
         return false;
     }
-    for (const double tip : {-4.0, -10.0}) {
-        const double behind = tip - along; // how far behind the tip, along the arrow
-        if (behind >= 0.0 && std::fabs(behind - 0.8 * across) < 1.1) {
-            return true;
+    const double depth = inFirst ? besideFirst : besideSecond;
+    const double along = inFirst ? alongFirst : alongSecond;
+    const bool rim =
+        depth < 1.0 || depth >= Depth - 1.0 || along > BoardReach - 1.0 ||
+        (inFirst && inSecond && (besideFirst >= Depth - 1.0 || besideSecond >= Depth - 1.0));
+    if (rim || (inFirst && inSecond)) {
+        colour = rim ? pal::BoardBlack : pal::BoardYellow;
+        return true;
+    }
+    const double phase = along + ChevronSweep * std::fabs(depth - Depth / 2.0);
+    colour = std::fmod(phase + ChevronPeriod * 4.0, ChevronPeriod) < ChevronStroke
+                 ? pal::BoardBlack
+                 : pal::BoardYellow;
+    return true;
+}
+
+// The verge: a gravel shoulder along the surface, then long grass with dry stalks and a
+// few flowers, all as small strokes and clusters rather than lone pixels.
+pal::Colour VergeColour(const Nearest& nearest, int x, int y, int cell) {
+    if (nearest.Distance <= ShoulderTo) {
+        const std::uint32_t grit = Grit(x, y, cell);
+        if (grit < 18) {
+            return Mix(pal::RoadVerge, pal::RoadDark, 0.25f);
         }
+        return grit < 30 ? Mix(pal::RoadVerge, pal::RoadEdge, 0.3f) : pal::RoadVerge;
     }
-    return false;
+    // Flowers: a plus of five pixels in one 4 x 4 block in a few dozen.
+    const std::uint32_t block = Grit(x / 4, y / 4, cell + 101);
+    const int bx = x % 4;
+    const int by = y % 4;
+    if (block % 23 == 0 && ((bx == 1 && by >= 0 && by <= 2) || (by == 1 && bx <= 2))) {
+        return FlowerColours[(block / 23) % 3];
+    }
+    // Stalks: upright strokes three pixels tall, staggered from column to column.
+    const std::uint32_t stalk = Grit(x, (y + x % 3) / 3, cell + 202);
+    if (stalk % 5 == 0) {
+        return stalk % 2 == 0 ? pal::VergeGrassDry : Mix(pal::VergeGrass, pal::VergeGrassDry, 0.5f);
+    }
+    return pal::VergeGrass;
 }
 
 pal::Colour RoadColour(const RoadPiece& piece, const Nearest& nearest, const Vec& p, int x, int y,
@@ -287,9 +347,6 @@ pal::Colour RoadColour(const RoadPiece& piece, const Nearest& nearest, const Vec
     pal::Colour kerb = 0;
     if (InKerb(piece, nearest, p, kerb)) {
         return kerb;
-    }
-    if (InChevron(piece, p)) {
-        return pal::RoadEdge;
     }
     if (nearest.Distance >= EdgeLineTo) {
         return pal::RoadDark;
@@ -313,7 +370,29 @@ pal::Colour RoadColour(const RoadPiece& piece, const Nearest& nearest, const Vec
     return pal::Road;
 }
 
-// Draws every cell; the mask gets white road and the picture the road's colours.
+// What a point of a piece shows, and whether a car there is on the road.
+struct Paint {
+    pal::Colour Colour = pal::Transparent;
+    bool Road = false;
+};
+
+Paint PaintAt(const RoadPiece& piece, const Nearest& nearest, const Vec& p, int x, int y,
+              int cell) {
+    pal::Colour colour = 0;
+    if (InBoard(piece, p, colour)) {
+        return {colour, false};
+    }
+    if (OnRoad(nearest)) {
+        return {RoadColour(piece, nearest, p, x, y, cell), true};
+    }
+    if (nearest.Distance <= VergeTo) {
+        return {VergeColour(nearest, x, y, cell), false};
+    }
+    return {};
+}
+
+// Draws every cell; the mask gets white road and the picture the road's colours with its
+// verges and boards.
 Image DrawSheet(bool mask) {
     Image image(RoadSheetColumns * TileSize, RoadSheetRows * TileSize, pal::Transparent);
     for (int row = 0; row < RoadSheetRows; ++row) {
@@ -324,12 +403,13 @@ Image DrawSheet(bool mask) {
             for (int y = 0; y < TileSize; ++y) {
                 for (int x = 0; x < TileSize; ++x) {
                     const Vec p{x + 0.5, y + 0.5};
-                    const Nearest nearest = NearestStroke(strokes, p);
-                    if (!OnRoad(nearest)) {
-                        continue;
+                    const Paint paint = PaintAt(piece, NearestStroke(strokes, p), p, x, y, cell);
+                    pal::Colour& out = image.At(column * TileSize + x, row * TileSize + y);
+                    if (mask) {
+                        out = paint.Road ? pal::MaskFree : pal::MaskSolid;
+                    } else {
+                        out = paint.Colour;
                     }
-                    image.At(column * TileSize + x, row * TileSize + y) =
-                        mask ? pal::MaskFree : RoadColour(piece, nearest, p, x, y, cell);
                 }
             }
         }

@@ -1,5 +1,6 @@
 // The track compiler's terrain step: the corner levels, the terrain cell of every tile
-// from its four corners, and the scenery placed on the land it may stand on.
+// from its four corners, and the scenery placed on the land it may stand on (a barn yard
+// is a terrain cell of its own, the rocks sheet's spare one).
 #include "tracks/TrackCompilerSteps.h"
 
 #include "TileLayout.h"
@@ -149,6 +150,14 @@ void Compiler::PlaceOne(char c, int x, int y, int line) {
         }
         cell.Scenery = SceneryHouse;
         return;
+    case 'B':
+        if (!grass) {
+            Fail(line, "a barn yard stands on a tile of all grass" + where);
+        }
+        cell.TerrainSheet = BarnYardSheet;
+        cell.TerrainCol = static_cast<std::uint8_t>(CellColumn(SpareCellMask));
+        cell.TerrainRow = static_cast<std::uint8_t>(CellRow(SpareCellMask));
+        return;
     case 'S':
         if (!hills) {
             Fail(line, "sheep graze on a tile of all hills" + where);
@@ -157,7 +166,7 @@ void Compiler::PlaceOne(char c, int x, int y, int line) {
         return;
     default:
         Fail(line, std::string("unknown scenery '") + c +
-                       "' (use . nothing, T trees, R rocks, H house, S sheep)");
+                       "' (use . nothing, T trees, R rocks, H house, B barn yard, S sheep)");
     }
 }
 

@@ -19,6 +19,8 @@ CompiledTrack Compiler::Run() {
     LayRoute();
     ApplyOverrides();
     CheckRoadGround();
+    PlaceBendWarnings();
+    CheckFinishRunOut();
     return Track;
 }
 

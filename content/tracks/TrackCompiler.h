@@ -17,12 +17,16 @@
 // Terrain corners: '~' water, '.' grass, '+' hills, '^' rocks. Tile (x, y) has the
 // corners (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1); the four may differ by one
 // level at most, and decide the tile's cell in the sheet of its two levels.
-// Scenery: '.' nothing, 'T' trees (on all grass or all hills), 'R' rocks, 'H' a house
-// (both on all grass), 'S' sheep (on all hills).
+// Scenery: '.' nothing, 'T' trees (on all grass or all hills), 'R' rocks, 'H' a house,
+// 'B' a walled barn yard (all three on all grass), 'S' sheep (on all hills).
 // Route: every leg is horizontal, vertical or at exactly 45 degrees; turns are of 45 or
 // 90 degrees (90 only between horizontal and vertical legs); the first and the last leg
 // are horizontal or vertical, where the start and finish pieces go. The road may only
 // cross all-grass tiles without scenery, and may not cross or touch itself.
+// Roadside: the compiler stands a warning board beside the road BendWarningLead tiles
+// before every right-angle bend, on the outside of the bend or else the inside, on a tile
+// of open grass (all grass, no scenery, no road); and the FinishRunOut tiles straight past
+// the finish must be open grass, so that a car braking there stops on open ground.
 #pragma once
 
 #include "common/TrackFormat.h"
@@ -37,6 +41,13 @@ namespace content {
 
 // A tile has a corner at each of its four corners: one row and column more than tiles.
 constexpr int TrackCorners = MapTiles + 1;
+// Route tiles between the board that warns of a right-angle bend and the bend: four
+// tiles, so that at top speed (about 3.14 pixels a tick, 62.5 ticks a second) the board
+// shows on the screen a second before the bend itself does.
+constexpr int BendWarningLead = 4;
+// Tiles of open grass straight past the finish: a car braking from top speed when the
+// race is finished stops some two tiles past it.
+constexpr int FinishRunOut = 4;
 
 struct TrackPoint {
     int X = 0;

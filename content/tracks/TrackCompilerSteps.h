@@ -1,8 +1,9 @@
 // The track compiler's inside, shared by its files: what the source says once parsed, and
 // the compiler that turns it into a track step by step. Its members live in files by
 // step: TrackParse.cpp (reading the source), TrackAutotile.cpp (terrain cells and
-// scenery), TrackRoadLayout.cpp (waypoints and road pieces); TrackCompiler.cpp runs them
-// and TrackEncode.cpp writes and checks the binary file.
+// scenery), TrackRoadLayout.cpp (waypoints and road pieces), TrackRoadside.cpp (the
+// boards before the bends and the room past the finish); TrackCompiler.cpp runs them and
+// TrackEncode.cpp writes and checks the binary file.
 #pragma once
 
 #include "tracks/TrackCompiler.h"
@@ -89,6 +90,11 @@ class Compiler {
     void LayRoute();
     void ApplyOverrides();
     void CheckRoadGround() const;
+
+    // TrackRoadside.cpp
+    bool IsOpenGrass(int x, int y) const;
+    void PlaceBendWarnings();
+    void CheckFinishRunOut() const;
 
     const std::string& Source;
     const std::string& TrackName;
