@@ -2,7 +2,7 @@
 // missing and unreadable files.
 #include "race/ScreenGame.h"
 
-#include "framework/FileAccess.h"
+#include "common/FileAccess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
