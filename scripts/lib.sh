@@ -8,7 +8,7 @@ WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 # What building and playing the game needs (scripts/play): the compiler, the libraries
 # and the synthesizer with the soundfont that render the music.
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
-  libglu1-mesa-dev libx11-dev fluidsynth timgm6mb-soundfont)
+  libglu1-mesa-dev libx11-dev libxrandr-dev fluidsynth timgm6mb-soundfont)
 # What making the Debian package needs on top (scripts/package): optipng recompresses the
 # icons, dpkg-dev finds the package's dependencies.
 WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev fakeroot file)
