@@ -4,8 +4,12 @@
 set(WOOLRUN_INSTALL_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/install)
 add_test(NAME install_launcher
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_install.sh ${CMAKE_BINARY_DIR})
+# The launcher as on a machine with neither libsdl1.2-compat nor SDL 2.
+add_woolrun_launcher(woolrun-launcher-bare ${CMAKE_CURRENT_BINARY_DIR}/bare-launcher
+                     /nonexistent/sdl12-compat libSDL2-2.0-not-installed.so.0)
 add_test(NAME launcher_table
-         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/launcher_table.sh ${CMAKE_BINARY_DIR})
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/launcher_table.sh ${CMAKE_BINARY_DIR}
+                 $<TARGET_FILE:woolrun-launcher-bare> ${WOOLRUN_SDL12_COMPAT_DIR})
 add_test(NAME package_deb
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_package.sh ${CMAKE_BINARY_DIR})
 add_test(NAME play_missing_package
