@@ -10,9 +10,14 @@ add_woolrun_launcher(woolrun-launcher-bare ${CMAKE_CURRENT_BINARY_DIR}/bare-laun
 add_test(NAME launcher_table
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/launcher_table.sh ${CMAKE_BINARY_DIR}
                  $<TARGET_FILE:woolrun-launcher-bare> ${WOOLRUN_SDL12_COMPAT_DIR})
+# A stand-in for the gamepad companion that records how the launcher started it.
+add_executable(woolrun-pad-stand-in ${WOOLRUN_INSTALL_TESTS}/PadStandIn.cpp)
+add_test(NAME launcher_companion
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/launcher_companion.sh ${CMAKE_BINARY_DIR}
+                 $<TARGET_FILE:woolrun-launcher-bare> $<TARGET_FILE:woolrun-pad-stand-in>)
 add_test(NAME package_deb
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_package.sh ${CMAKE_BINARY_DIR})
 add_test(NAME play_missing_package
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/play_missing.sh ${CMAKE_SOURCE_DIR})
-set_tests_properties(install_launcher launcher_table package_deb PROPERTIES
+set_tests_properties(install_launcher launcher_table launcher_companion package_deb PROPERTIES
                      TIMEOUT 300 RESOURCE_LOCK woolrun_install_manifest)

@@ -143,7 +143,9 @@ void StartOnItsOwn(const std::vector<std::string>& argv, const Environment& envi
 
 void StartCompanion(const std::string& program, const std::string& library, pid_t gamePid,
                     const Environment& environment) {
-    const std::vector<std::string> argv{program, "--game-pid", std::to_string(gamePid)};
+    // Its own name alone, as a program started from PATH would have it.
+    const std::string name = program.substr(program.rfind('/') + 1);
+    const std::vector<std::string> argv{name, "--game-pid", std::to_string(gamePid)};
     std::vector<char*> arguments = ArgvForExec(argv);
     std::vector<char*> variables = environment.ForExec();
     // Two forks, so that the companion's parent is gone at once: it is then nobody's
@@ -159,7 +161,7 @@ void StartCompanion(const std::string& program, const std::string& library, pid_
                 SayFromChild("Woolrun: no gamepad support: " + std::string(dlerror()) + ".");
                 _exit(0);
             }
-            execve(arguments[0], arguments.data(), variables.data());
+            execve(program.c_str(), arguments.data(), variables.data());
             SayFromChild("Woolrun: no gamepad support: cannot start " + program + ": " +
                          std::strerror(errno) + ".");
             _exit(0);
