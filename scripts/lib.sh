@@ -19,7 +19,8 @@ WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev fakeroot file)
 # the SDL 1.2 compatibility library the launcher scales the window through.
 WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11-utils openbox
   strace clang libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}"
-  lintian appstream desktop-file-utils pngcheck libsdl1.2-compat x11-xkb-utils)
+  lintian appstream desktop-file-utils pngcheck libsdl1.2-compat x11-xkb-utils
+  x11-xserver-utils)
 
 # Installs every named package that is not installed yet: as root, or through sudo when
 # it can ask for a password. When it cannot install them, it says which packages are

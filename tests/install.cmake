@@ -19,11 +19,13 @@ add_test(NAME package_deb
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/run_package.sh ${CMAKE_BINARY_DIR})
 add_test(NAME keys_by_position
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/keys_by_position.sh ${CMAKE_BINARY_DIR})
+add_test(NAME window_fit
+         COMMAND bash ${WOOLRUN_INSTALL_TESTS}/window_fit.sh ${CMAKE_BINARY_DIR})
 add_test(NAME launcher_documents
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/launcher_documents.sh
                  $<TARGET_FILE:woolrun-launcher> ${CMAKE_BINARY_DIR}/packaging/woolrun.6)
 add_test(NAME play_missing_package
          COMMAND bash ${WOOLRUN_INSTALL_TESTS}/play_missing.sh ${CMAKE_SOURCE_DIR})
-set_tests_properties(install_launcher launcher_table launcher_companion keys_by_position package_deb
-                     PROPERTIES
+set_tests_properties(install_launcher launcher_table launcher_companion keys_by_position
+                     window_fit package_deb PROPERTIES
                      TIMEOUT 300 RESOURCE_LOCK woolrun_install_manifest)

@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A frame larger than any window manager's own; when it would not change the factor, the
-// window manager need not be asked for its real one.
-constexpr FrameExtents GenerousFrame{16, 16, 64, 16};
+// What a window manager that does not say puts around a window, a little more than most.
+constexpr FrameExtents GuessedFrame{8, 8, 40, 8};
 
 const char* const ScaleOption = "--scale";
 const char* const CompatHint = "(sudo apt-get install libsdl1.2-compat)";
@@ -79,35 +78,33 @@ std::string Size(int width, int height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
-// The largest factor up to the limit whose window, framed, fits the usable area.
-Scale FittingScale(const DisplayConnection& display, const Rect& usable, bool windowManager,
-                   const Scale& limit) {
-    const Scale unframed = LargestFitting(usable, FrameExtents(), limit);
-    if (!windowManager || Fits(unframed, usable, GenerousFrame)) {
-        return unframed;
-    }
-    const FrameExtents frame = display.AskFrameExtents().value_or(GenerousFrame);
-    return LargestFitting(usable, frame, limit);
-}
+// The window's size and place.
+struct WindowChoice {
+    Scale Factor = Scale::Whole(1);
+    std::optional<std::pair<int, int>> Position;
+};
 
 // The window's scale: the one asked for, brought down to one that fits when it does not
-// (and saying so), or the largest that fits the monitor.
-Scale WindowScale(const DisplayConnection& display, const LaunchOptions& options,
-                  bool windowManager, const Reporter& reporter) {
+// (and saying so), or the largest that fits the monitor. The window is placed in the middle
+// of that monitor's usable area, as window managers do not all open it on the monitor
+// under the pointer.
+WindowChoice ChooseWindow(const DisplayConnection& display, const LaunchOptions& options,
+                          bool windowManager, const Reporter& reporter) {
     const Rect usable = UsableArea(display.Layout());
-    if (!options.AskedScale) {
-        return FittingScale(display, usable, windowManager, Scale::Whole(Scale::MaxWhole));
-    }
-    const Scale asked = *options.AskedScale;
-    const Scale fitting = FittingScale(display, usable, windowManager, asked);
-    if (fitting != asked) {
-        reporter.Note(std::string(ScaleOption) + " " + asked.Text() + " makes a window of " +
-                      Size(asked.WindowWidth(), asked.WindowHeight()) + ", more than the " +
+    const FrameExtents frame =
+        windowManager ? display.AskFrameExtents().value_or(GuessedFrame) : FrameExtents();
+    const Scale limit = options.AskedScale.value_or(Scale::Whole(Scale::MaxWhole));
+    WindowChoice choice;
+    choice.Factor = LargestFitting(usable, frame, limit);
+    choice.Position = CentredPosition(usable, choice.Factor, frame);
+    if (options.AskedScale && choice.Factor != limit) {
+        reporter.Note(std::string(ScaleOption) + " " + limit.Text() + " makes a window of " +
+                      Size(limit.WindowWidth(), limit.WindowHeight()) + ", more than the " +
                       Size(usable.Width, usable.Height) + " free on this monitor; it opens at " +
-                      ScaleOption + " " + fitting.Text() + " (" +
-                      Size(fitting.WindowWidth(), fitting.WindowHeight()) + ").");
+                      ScaleOption + " " + choice.Factor.Text() + " (" +
+                      Size(choice.Factor.WindowWidth(), choice.Factor.WindowHeight()) + ").");
     }
-    return fitting;
+    return choice;
 }
 
 // Whole factors keep the pixels sharp. At 1.5 nearest sampling makes every other source
@@ -126,12 +123,19 @@ bool CompatLibraryInstalled() {
 // SDL 1.2 falls back to drawing in the terminal when the X server refuses) and, for the
 // compatibility library, the library path and its settings.
 Environment GameEnvironment(const Environment& player, const LaunchOptions& options,
-                            bool fullscreen, bool windowManager, const Scale& scale,
+                            bool fullscreen, bool windowManager, const WindowChoice& window,
                             const Reporter& reporter) {
     Environment game = player;
     if (!game.GetNonEmpty("SDL_VIDEODRIVER")) {
         game.Set("SDL_VIDEODRIVER", "x11");
     }
+    // Both libraries take the place; a player's own choice of it stands.
+    if (window.Position && !player.Get("SDL_VIDEO_WINDOW_POS") &&
+        !player.Get("SDL_VIDEO_CENTERED")) {
+        game.Set("SDL_VIDEO_WINDOW_POS", std::to_string(window.Position->first) + "," +
+                                             std::to_string(window.Position->second));
+    }
+    const Scale& scale = window.Factor;
     // Full screen is worth the compatibility library too: it fills the screen's height
     // instead of showing 800 x 600 in the middle of it. Without a window manager, though,
     // its full screen shows a wrong part of the picture, and the classic library does
@@ -204,9 +208,13 @@ int Play(const LaunchOptions& options, const Environment& player, const Reporter
         }
         const bool fullscreen = WantsFullscreen(settings);
         const bool windowManager = connection.HasWindowManager();
-        const Scale scale = fullscreen ? options.AskedScale.value_or(Scale::Whole(1))
-                                       : WindowScale(connection, options, windowManager, reporter);
-        game = GameEnvironment(player, options, fullscreen, windowManager, scale, reporter);
+        WindowChoice window;
+        if (fullscreen) {
+            window.Factor = options.AskedScale.value_or(Scale::Whole(1));
+        } else {
+            window = ChooseWindow(connection, options, windowManager, reporter);
+        }
+        game = GameEnvironment(player, options, fullscreen, windowManager, window, reporter);
     }
 
     if (chdir(directories.Data.c_str()) != 0) {

@@ -44,6 +44,14 @@ bool Fits(const Scale& scale, const Rect& usable, const FrameExtents& frame) {
            scale.WindowHeight() + frame.Top + frame.Bottom <= usable.Height;
 }
 
+std::pair<int, int> CentredPosition(const Rect& usable, const Scale& scale,
+                                    const FrameExtents& frame) {
+    const int width = scale.WindowWidth() + frame.Left + frame.Right;
+    const int height = scale.WindowHeight() + frame.Top + frame.Bottom;
+    return {usable.X + std::max(0, (usable.Width - width) / 2),
+            usable.Y + std::max(0, (usable.Height - height) / 2)};
+}
+
 Scale LargestFitting(const Rect& usable, const FrameExtents& frame, const Scale& limit) {
     Scale best = Scale::Whole(1);
     for (Scale next = best.Next(); !(limit < next) && Fits(next, usable, frame);

@@ -47,6 +47,10 @@ Rect ChosenMonitor(const ScreenLayout& layout);
 Rect UsableArea(const ScreenLayout& layout);
 
 bool Fits(const Scale& scale, const Rect& usable, const FrameExtents& frame);
+// Where the framed window's top-left goes to stand in the middle of the usable area (as
+// far as it fits: never left of or above it).
+std::pair<int, int> CentredPosition(const Rect& usable, const Scale& scale,
+                                    const FrameExtents& frame);
 // The largest factor up to the limit whose framed window fits; 1 when none does.
 Scale LargestFitting(const Rect& usable, const FrameExtents& frame,
                      const Scale& limit = Scale::Whole(Scale::MaxWhole));

@@ -23,9 +23,20 @@ start_xvfb() {
   export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 }
 
-# wait_window: prints the id of the game's window once it is mapped.
+# wait_window: prints the id of the game's window once it is mapped. xdotool gives up
+# when a window it looks at goes meanwhile (SDL and the launcher make short-lived ones),
+# so it is asked again.
 wait_window() {
-  timeout 30 xdotool search --sync --onlyvisible --name '^Woolrun$' | head -n1
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name '^Woolrun$' 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 press() {
