@@ -16,7 +16,8 @@ WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev fakeroot file)
 # OpenGL, a window manager (for its close), input, screenshot and fault-injection tools,
 # clang for the sanitizer build and the fuzzers, clang-format and clang-tidy for the style
 # stage, and the tools that check the package, its desktop entry, metadata and icons, with
-# the SDL 1.2 compatibility library the launcher scales the window through.
+# the SDL 1.2 compatibility library the launcher scales the window through, and for the
+# launcher's tests keyboard layouts (setxkbmap) and RandR monitors (xrandr).
 WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11-utils openbox
   strace clang libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}"
   lintian appstream desktop-file-utils pngcheck libsdl1.2-compat x11-xkb-utils
