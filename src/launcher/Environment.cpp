@@ -10,7 +10,24 @@ bool Names(const std::string& entry, const std::string& name) {
            entry[name.size()] == '=';
 }
 
+std::string EntryOf(const std::string& name, const std::string& value) {
+    std::string entry = name;
+    entry += '=';
+    entry += value;
+    return entry;
+}
+
 } // namespace
+
+std::vector<char*> ExecPointers(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    pointers.reserve(strings.size() + 1);
+    for (const std::string& s : strings) {
+        pointers.push_back(const_cast<char*>(s.c_str()));
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
 Environment Environment::OfThisProcess() {
     Environment environment;
@@ -40,18 +57,13 @@ std::optional<std::string> Environment::GetNonEmpty(const std::string& name) con
 void Environment::Set(const std::string& name, const std::string& value) {
     for (std::string& entry : Entries) {
         if (Names(entry, name)) {
-            entry = name + "=" + value;
+            entry = EntryOf(name, value);
             return;
         }
     }
-    Entries.push_back(name + "=" + value);
+    Entries.push_back(EntryOf(name, value));
 }
 
 std::vector<char*> Environment::ForExec() const {
-    std::vector<char*> pointers;
-    for (const std::string& entry : Entries) {
-        pointers.push_back(const_cast<char*>(entry.c_str()));
-    }
-    pointers.push_back(nullptr);
-    return pointers;
+    return ExecPointers(Entries);
 }

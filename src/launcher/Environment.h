@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The strings as execve takes them: pointers with a null at the end, valid while the
+// strings live unchanged.
+std::vector<char*> ExecPointers(const std::vector<std::string>& strings);
+
 class Environment {
   public:
     // This process's environment as it is now.

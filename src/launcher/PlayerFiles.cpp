@@ -128,7 +128,9 @@ bool MakeDirectories(const std::string& path, std::string& error) {
             return false;
         }
         if (stat(made.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            error = "cannot create the directory " + path + ": " + made + " is not a directory.";
+            error = "cannot create the directory " + path + ": ";
+            error += made;
+            error += " is not a directory.";
             return false;
         }
     }

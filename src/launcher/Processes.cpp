@@ -22,15 +22,6 @@ constexpr std::size_t KeptLines = 3;
 // An error report of the game starts its line with this.
 const char* const ErrorReportMark = "Application Error";
 
-std::vector<char*> ArgvForExec(const std::vector<std::string>& argv) {
-    std::vector<char*> pointers;
-    for (const std::string& argument : argv) {
-        pointers.push_back(const_cast<char*>(argument.c_str()));
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
 // What a child must not inherit of the launcher's signal handling: its blocked quit
 // requests and its ignored SIGPIPE and SIGXFSZ (ignored signals stay ignored across exec).
 void ResetSignals() {
@@ -117,7 +108,9 @@ std::string FindInPath(const std::string& name, const Environment& environment) 
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find(':', start), path.size());
         const std::string directory = end > start ? path.substr(start, end - start) : ".";
-        const std::string candidate = directory + "/" + name;
+        std::string candidate = directory;
+        candidate += '/';
+        candidate += name;
         struct stat info {};
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             access(candidate.c_str(), X_OK) == 0) {
@@ -129,7 +122,7 @@ std::string FindInPath(const std::string& name, const Environment& environment) 
 }
 
 void StartOnItsOwn(const std::vector<std::string>& argv, const Environment& environment) {
-    std::vector<char*> arguments = ArgvForExec(argv);
+    std::vector<char*> arguments = ExecPointers(argv);
     std::vector<char*> variables = environment.ForExec();
     if (fork() == 0) {
         ResetSignals();
@@ -146,7 +139,7 @@ void StartCompanion(const std::string& program, const std::string& library, pid_
     // Its own name alone, as a program started from PATH would have it.
     const std::string name = program.substr(program.rfind('/') + 1);
     const std::vector<std::string> argv{name, "--game-pid", std::to_string(gamePid)};
-    std::vector<char*> arguments = ArgvForExec(argv);
+    std::vector<char*> arguments = ExecPointers(argv);
     std::vector<char*> variables = environment.ForExec();
     // Two forks, so that the companion's parent is gone at once: it is then nobody's
     // child, and no one has to wait for it (the game, exec'ed over the launcher, never
@@ -174,7 +167,7 @@ void StartCompanion(const std::string& program, const std::string& library, pid_
 }
 
 void ExecInPlace(const std::vector<std::string>& argv, const Environment& environment) {
-    std::vector<char*> arguments = ArgvForExec(argv);
+    std::vector<char*> arguments = ExecPointers(argv);
     std::vector<char*> variables = environment.ForExec();
     ResetSignals();
     execve(arguments[0], arguments.data(), variables.data());
@@ -182,7 +175,7 @@ void ExecInPlace(const std::vector<std::string>& argv, const Environment& enviro
 
 int RunWatched(const std::vector<std::string>& argv, const Environment& environment,
                GameOutput& output, const std::function<void(pid_t)>& started) {
-    std::vector<char*> arguments = ArgvForExec(argv);
+    std::vector<char*> arguments = ExecPointers(argv);
     std::vector<char*> variables = environment.ForExec();
     std::array<int, 2> errors{};
     if (pipe2(errors.data(), O_CLOEXEC) != 0) {
