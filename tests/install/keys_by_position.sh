@@ -10,10 +10,7 @@ set -euo pipefail
 build=$1
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-export HOME="$work/home"
-unset XDG_DATA_HOME XDG_CONFIG_HOME
+install_build "$build"
 # 1024 x 768 gives the game's own 800 x 600 window, whose pixels the needle is measured in.
 start_xvfb 1024x768
 
@@ -41,7 +38,7 @@ check() {
   local layout=$1 accelerate=$2 brake=$3 expected=$4
   shift 4
   setxkbmap "$layout" || fail "setxkbmap $layout"
-  "$prefix/games/woolrun" "$@" >"$work/game.log" 2>&1 &
+  "$launcher" "$@" >"$work/game.log" 2>&1 &
   game_pid=$!
   window=$(wait_window) || fail "no window: $(cat "$work/game.log")"
   sleep 5 # the intro takes keys from its third stage on

@@ -14,9 +14,7 @@ bare_launcher=$2
 stand_in=$3
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-launcher="$prefix/games/woolrun"
+install_build "$build"
 game="$prefix/lib/games/woolrun/woolrun"
 pad="$prefix/lib/games/woolrun/woolrun-pad"
 cp "$stand_in" "$pad"

@@ -24,11 +24,7 @@ bare_launcher=$2
 compat=$3
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-launcher="$prefix/games/woolrun"
-export HOME="$work/home"
-unset XDG_DATA_HOME XDG_CONFIG_HOME
+install_build "$build"
 version=$(sed -n 's/^project(Woolrun VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 
 # run ARGS...: runs the launcher with no display, keeping its output and exit code.

@@ -68,5 +68,15 @@ quit_through_menu() {
   [ $code -eq 0 ] || fail "the game exited with $code ($(cat "$work/game.log"))"
 }
 
+# install_build BUILD: installs that build into $work/prefix, for a player whose home is
+# $work/home (no XDG directories of their own); sets prefix and launcher.
+install_build() {
+  prefix="$work/prefix"
+  cmake --install "$1" --prefix "$prefix" >/dev/null
+  launcher="$prefix/games/woolrun"
+  export HOME="$work/home"
+  unset XDG_DATA_HOME XDG_CONFIG_HOME
+}
+
 # The exact bytes the game and the launcher write for the default choices.
 default_settings() { printf 'fullscreen=0\r\nsound=1\r\nmusic=1\r\n'; }

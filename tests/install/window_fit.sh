@@ -17,10 +17,7 @@ set -euo pipefail
 build=$1
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-export HOME="$work/home"
-unset XDG_DATA_HOME XDG_CONFIG_HOME
+install_build "$build"
 wm_pid=""
 stop_screen() {
   [ -z "$wm_pid" ] || kill "$wm_pid" 2>/dev/null || true
@@ -66,7 +63,7 @@ screen() {
 # the frame) of SIZE (WIDTHxHEIGHT) inside AREA (WIDTHxHEIGHT+X+Y).
 expect() {
   local name=$1 size=$2 area=$3
-  "$prefix/games/woolrun" >"$work/game.log" 2>&1 &
+  "$launcher" >"$work/game.log" 2>&1 &
   game_pid=$!
   local window geometry
   window=$(wait_window) || fail "$name: no window: $(cat "$work/game.log")"
