@@ -24,6 +24,10 @@ record="$work/pad.record"
 start_xvfb 1920x1080
 player_env=(HOME="$work/home" PATH="$PATH" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy
   LIBGL_ALWAYS_SOFTWARE=1 WOOLRUN_PAD_RECORD="$record")
+# The sanitizer build's settings (its suppressions above all) go through, as anything does.
+for variable in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -z "${!variable:-}" ] || player_env+=("$variable=${!variable}")
+done
 
 # play ARGS...: the launcher with no terminal and only the player's environment, until
 # its window is up; game_pid is the launcher's.
