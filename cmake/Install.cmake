@@ -4,14 +4,11 @@
 # every prefix; the launcher finds the rest relative to itself.
 include(GNUInstallDirs)
 
-set(WOOLRUN_INSTALL_LAUNCHER_DIR games CACHE STRING "Where the launcher goes, under the prefix")
-set(WOOLRUN_INSTALL_GAME_DIR lib/games/woolrun CACHE STRING "Where the game program goes")
-set(WOOLRUN_INSTALL_DATA_DIR share/games/woolrun CACHE STRING "Where the game data goes")
+# The places of the launcher, the game and its data are fixed in Launcher.cmake.
 set(WOOLRUN_INSTALL_DOC_DIR share/doc/woolrun)
 set(WOOLRUN_APP_ID io.github.woolrun.Woolrun)
 set(WOOLRUN_HOMEPAGE https://github.com/woolrun/woolrun)
 set(WOOLRUN_SCREENSHOT_URL https://raw.githubusercontent.com/woolrun/woolrun/main/docs/screenshots)
-set(WOOLRUN_SDL12_COMPAT_DIR /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
 
 # The changelog is the one home of the release date, and it must name this version.
 file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG WOOLRUN_NEWEST_RELEASE REGEX "^## " LIMIT_COUNT 1)
@@ -36,13 +33,7 @@ add_custom_command(
   COMMENT "Making the desktop icons")
 add_custom_target(icons ALL DEPENDS ${WOOLRUN_ICON_DIR}/stamp)
 
-# The launcher knows the game and the data by their places relative to its own.
 set(WOOLRUN_PACKAGING ${CMAKE_BINARY_DIR}/packaging)
-file(RELATIVE_PATH WOOLRUN_LAUNCHER_TO_GAME /prefix/${WOOLRUN_INSTALL_LAUNCHER_DIR}
-     /prefix/${WOOLRUN_INSTALL_GAME_DIR}/woolrun)
-file(RELATIVE_PATH WOOLRUN_LAUNCHER_TO_DATA /prefix/${WOOLRUN_INSTALL_LAUNCHER_DIR}
-     /prefix/${WOOLRUN_INSTALL_DATA_DIR})
-configure_file(${CMAKE_SOURCE_DIR}/packaging/woolrun-launcher.in ${WOOLRUN_PACKAGING}/woolrun @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/woolrun.metainfo.xml.in
                ${WOOLRUN_PACKAGING}/${WOOLRUN_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${WOOLRUN_PACKAGING}/copyright @ONLY)
@@ -78,7 +69,7 @@ if(TARGET woolrun-pad)
 endif()
 install(DIRECTORY ${WOOLRUN_DATA_DIR}/ DESTINATION ${WOOLRUN_INSTALL_DATA_DIR}
         PATTERN settings.cfg EXCLUDE)
-install(PROGRAMS ${WOOLRUN_PACKAGING}/woolrun DESTINATION ${WOOLRUN_INSTALL_LAUNCHER_DIR})
+install(TARGETS woolrun-launcher RUNTIME DESTINATION ${WOOLRUN_INSTALL_LAUNCHER_DIR})
 install(DIRECTORY ${WOOLRUN_ICON_DIR}/hicolor DESTINATION share/icons)
 install(FILES ${WOOLRUN_PACKAGING}/${WOOLRUN_APP_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${WOOLRUN_PACKAGING}/woolrun.6.gz DESTINATION share/man/man6)

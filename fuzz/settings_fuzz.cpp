@@ -3,7 +3,7 @@
 // as a missing one (the defaults), whatever it holds.
 #include "FuzzSupport.h"
 
-#include "framework/FileAccess.h"
+#include "common/FileAccess.h"
 #include "framework/Framework.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -9,7 +9,7 @@ WOOLRUN_BUILD=${WOOLRUN_BUILD:-$WOOLRUN_ROOT/build}
 # and the synthesizer with the soundfont that render the music; SDL 2 and XTest for the
 # gamepad companion.
 WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libgl-dev
-  libglu1-mesa-dev libx11-dev fluidsynth timgm6mb-soundfont libsdl2-dev libxtst-dev)
+  libglu1-mesa-dev libx11-dev libxrandr-dev fluidsynth timgm6mb-soundfont libsdl2-dev libxtst-dev)
 # What making the Debian packages needs on top (scripts/package): optipng recompresses the
 # icons, dpkg-dev gives the build flags, finds the dependencies and writes the control
 # files, file tells the package test what is stripped.
@@ -19,10 +19,12 @@ WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev file)
 # clang for the sanitizer build and the fuzzers, clang-format and clang-tidy for the style
 # stage, and the tools that check the package, its desktop entry, metadata and icons, with
 # the SDL 1.2 compatibility library the launcher scales the window through; for the
-# gamepad companion's tests X-Resource (to cut its connection) and setxkbmap (layouts).
+# gamepad companion's tests X-Resource (to cut its connection), and for both keyboard
+# layouts (setxkbmap); for the launcher's tests RandR monitors (xrandr).
 WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11-utils openbox
   strace clang libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}"
-  lintian appstream desktop-file-utils pngcheck libsdl1.2-compat libxres-dev x11-xkb-utils)
+  lintian appstream desktop-file-utils pngcheck libsdl1.2-compat libxres-dev x11-xkb-utils
+  x11-xserver-utils)
 
 # Installs every named package that is not installed yet: as root, or through sudo when
 # it can ask for a password. When it cannot install them, it says which packages are

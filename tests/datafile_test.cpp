@@ -1,7 +1,7 @@
 // The .dat container: the byte scrambler, ReadDataFile, the installation checksum and the
 // file-open error.
 #include "common/DataKeys.h"
-#include "framework/FileAccess.h"
+#include "common/FileAccess.h"
 #include "framework/Framework.h"
 #include "support/TestSupport.h"
 

@@ -7,12 +7,19 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,9 +135,13 @@ TEST(Settings, WritesExactlyThreeCrLfLines) {
     };
     for (const WriteCase& c : cases) {
         const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
-        // Whatever stood in the file before is replaced.
-        WriteFileBytes("settings.cfg", Bytes("\r\nold=1\r\nfullscreen=1\r\nsome much longer "
-                                             "line that the new file must not keep\r\n"));
+        // A file that holds other choices is replaced, with whatever else stood in it.
+        const std::string other = std::string("fullscreen=") + (c.Given.Fullscreen ? "0" : "1") +
+                                  "\r\nsound=" + (c.Given.Sound ? "0" : "1") +
+                                  "\r\nmusic=" + (c.Given.Music ? "0" : "1");
+        WriteFileBytes("settings.cfg", Bytes("\r\nold=1\r\n" + other +
+                                             "\r\nsome much longer line that the new file "
+                                             "must not keep\r\n"));
         TGame game;
         game.SetFullscreen(c.Given.Fullscreen);
         game.SetSoundOn(c.Given.Sound);
@@ -264,6 +275,136 @@ TEST(Settings, ASaveRefusesToReplaceWhatIsNotAFile) {
     ASSERT_EQ(lstat("settings.cfg", &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(Entries(), std::vector<std::string>{"settings.cfg"});
+}
+
+TEST(Settings, GamesRunningAtOnceSaveOnlyWhatEachChanged) {
+    const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
+    WriteFileBytes("settings.cfg", Bytes("fullscreen=0\r\nsound=1\r\nmusic=1\r\n"));
+    TGame first;
+    TGame second;
+    TGame third;
+    first.LoadSettings();
+    second.LoadSettings();
+    third.LoadSettings();
+
+    first.SetSoundOn(false);
+    EXPECT_EQ(SaveError(first), "");
+    // The second game, never touched, quits later: the first one's choice stays.
+    EXPECT_EQ(SaveError(second), "");
+    EXPECT_EQ(ReadFileBytes("settings.cfg"), Bytes("fullscreen=0\r\nsound=0\r\nmusic=1\r\n"));
+    // The third changed another choice: its own goes in beside the first one's.
+    third.SetMusicOn(false);
+    EXPECT_EQ(SaveError(third), "");
+    EXPECT_EQ(ReadFileBytes("settings.cfg"), Bytes("fullscreen=0\r\nsound=0\r\nmusic=0\r\n"));
+}
+
+TEST(Settings, AFileThatHoldsTheChoicesIsLeftAsItIs) {
+    // As a player writes it by hand, in an editor: other line ends, a note of their own.
+    const std::string own = "# pinned\nFullScreen=1\nsound=1\nmusic=0\n";
+    for (const mode_t mode : {0644, 0444}) {
+        const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
+        WriteFileBytes("settings.cfg", Bytes(own));
+        chmod("settings.cfg", mode);
+        TGame game;
+        game.LoadSettings();
+        EXPECT_EQ(SaveError(game), "") << std::oct << mode;
+        EXPECT_EQ(ReadFileBytes("settings.cfg"), Bytes(own)) << std::oct << mode;
+    }
+}
+
+TEST(Settings, AReadOnlyFileIsKeptAndTheLostChoiceReported) {
+    const std::string dir = MakeTempDir("woolrun-settings");
+    const ScopedCurrentDir inDir(dir);
+    WriteFileBytes("settings.cfg", Bytes(OldSettings));
+    chmod("settings.cfg", 0444);
+    TGame game;
+    game.LoadSettings();
+    game.SetSoundOn(true);
+    EXPECT_EQ(SaveError(game),
+              "Cannot create file \"" + dir +
+                  "/settings.cfg\". The file is read-only, so it is kept as it is");
+    EXPECT_EQ(ReadFileBytes("settings.cfg"), Bytes(OldSettings));
+    struct stat info {};
+    ASSERT_EQ(stat("settings.cfg", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"settings.cfg"});
+}
+
+// Runs the body in a child process that may write to settings.cfg but not create files
+// in the current directory: as root (who may create files anywhere) it runs as the user
+// nobody, otherwise the directory is made read-only meanwhile. Gives the body's result.
+int InReadOnlyDirectory(const std::function<int()>& body) {
+    const bool root = geteuid() == 0;
+    chmod(".", root ? 0755 : 0555);
+    chmod("settings.cfg", root ? 0666 : 0644);
+    const pid_t child = fork();
+    if (child == 0) {
+        const passwd* const nobody = getpwnam("nobody");
+        if (root && (nobody == nullptr || setgroups(0, nullptr) != 0 ||
+                     setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) != 0 ||
+                     setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) != 0)) {
+            _exit(90);
+        }
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(".", 0755);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(Settings, AFileInADirectoryThatTakesNoNewFilesIsRewrittenInPlace) {
+    // Shorter and longer than the old file: the new text is whole, nothing else is left.
+    const std::string longer = "\r\nfullscreen=1\r\n# a longer line than the new file has\r\n";
+    for (const std::string& old : {std::string("fullscreen=1\r\n"), longer}) {
+        const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
+        WriteFileBytes("settings.cfg", Bytes(old));
+        const int result = InReadOnlyDirectory([] {
+            TGame game;
+            game.LoadSettings();
+            game.SetSoundOn(true);
+            return SaveError(game).empty() ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0) << old;
+        EXPECT_EQ(ReadFileBytes("settings.cfg"), Bytes("fullscreen=1\r\nsound=1\r\nmusic=0\r\n"))
+            << old;
+        EXPECT_EQ(Entries(), std::vector<std::string>{"settings.cfg"}) << old;
+    }
+
+    // No room for the longer text: the old bytes stay as they were.
+    const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
+    WriteFileBytes("settings.cfg", Bytes("fullscreen=1\r\n"));
+    const int result = InReadOnlyDirectory([] {
+        TGame game;
+        game.LoadSettings();
+        game.SetSoundOn(true);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit oldSize{14, 14};
+        setrlimit(RLIMIT_FSIZE, &oldSize);
+        return SaveError(game).find("File too large") != std::string::npos ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadFileBytes("settings.cfg"), Bytes("fullscreen=1\r\n"));
+}
+
+TEST(Settings, CopiesThatAnEndedSaveLeftAreRemoved) {
+    const ScopedCurrentDir dir(MakeTempDir("woolrun-settings"));
+    WriteFileBytes("settings.cfg", Bytes(OldSettings));
+    // Left by a save that was killed; one that another game is writing (it holds it
+    // locked); and names of another pattern.
+    for (const char* name : {".settings.cfg.aB3xY9", ".settings.cfg.Held01",
+                             ".settings.cfg.not-ours", "other.cfg.aB3xY9"}) {
+        WriteFileBytes(name, Bytes("fullscreen=1\r\n"));
+    }
+    const int held = open(".settings.cfg.Held01", O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    TGame game;
+    game.LoadSettings();
+    game.SetSoundOn(true);
+    EXPECT_EQ(SaveError(game), "");
+    close(held);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".settings.cfg.Held01", ".settings.cfg.not-ours",
+                                                   "other.cfg.aB3xY9", "settings.cfg"}));
 }
 
 } // namespace

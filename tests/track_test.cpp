@@ -3,7 +3,7 @@
 #include "race/ScreenGame.h"
 
 #include "common/DataSet.h"
-#include "framework/FileAccess.h"
+#include "common/FileAccess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

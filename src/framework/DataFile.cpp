@@ -3,7 +3,7 @@
 // The container has no header: byte i of the file is byte i of a BMP or WAV file passed
 // through DataKeys::Scramble, so the file's length is the payload's length.
 #include "common/DataKeys.h"
-#include "framework/FileAccess.h"
+#include "common/FileAccess.h"
 #include "framework/Framework.h"
 
 #include <algorithm>

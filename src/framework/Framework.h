@@ -5,11 +5,13 @@
 
 #include "common/AudioLayout.h"
 #include "common/DataSet.h"
+#include "common/SettingsFile.h"
 #include "framework/Redraw.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -171,6 +173,9 @@ class TGame {
     bool Fullscreen = false;
     bool SoundOn = false;
     bool MusicOn = false;
+    // The choices as LoadSettings found them, so that SaveSettings writes only the ones
+    // the player changed since (none before a read: then every choice is this game's).
+    std::optional<SettingsFile::Choices> ChoicesAsRead;
     // Whether a swap leaves the frame shown in the back buffer, probed once the window is
     // open (SwapKeepsBackBuffer); only then do screens redraw just what changed.
     bool SwapKeepsFrame = false;

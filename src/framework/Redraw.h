@@ -8,11 +8,10 @@
 // frame's, which were the same.
 #pragma once
 
+#include "common/ScreenSize.h"
+
 #include <algorithm>
 #include <cstdint>
-
-constexpr std::int32_t ScreenWidth = 800;
-constexpr std::int32_t ScreenHeight = 600;
 
 // A rectangle of the screen in pixels, from the top-left, y downward.
 struct TScreenArea {

@@ -1,7 +1,7 @@
 // Bitmap-font text: every character is one cell of the font grid, drawn with
 // DrawSpriteRegion. The font has no capitals, so texts are lower-cased first; a space
 // advances the pen without drawing, and any character without a glyph shows as "a".
-#include "framework/Ascii.h"
+#include "common/Ascii.h"
 #include "framework/Framework.h"
 
 #include <array>

@@ -6,8 +6,8 @@
 // drawing bound every cell they look up.
 #include "race/ScreenGame.h"
 
+#include "common/FileAccess.h"
 #include "common/TrackFormat.h"
-#include "framework/FileAccess.h"
 #include "framework/GameMath.h"
 
 #include <cerrno>

@@ -110,6 +110,8 @@ expect_settings() {
 # Spoiling commands are joined with && (a ; would end the field). One may set "attach" to
 # strace options: strace then attaches to the game once its window is up, to inject faults.
 # A case that quits with 0 and has no check of its own must leave the default settings.
+# A game saves only the choices it changed, so a case that is to fail writing the file
+# makes it change one: without an audio device it turns sound and music off.
 table() {
   cat <<'EOF'
 a truncated track;1;ends;Read beyond end of file;truncate -s -1 maps/1.map;
@@ -124,10 +126,10 @@ an empty engine sound;1;plays;;: > sounds/engine.dat;
 undecodable music;1;plays;;garbage music/Tuftytrot.dat;
 an empty loading image;1;plays;;: > loading.dat;
 a changed installation file;0;ends;Installation invalid;poke sprites/copyright.dat 6 $(( $(peek sprites/copyright.dat 6) ^ 1 ));
-settings.cfg of binary garbage;0;plays;;garbage settings.cfg 2;expect_settings 0 0 0
+settings.cfg of binary garbage (it reads as all off, and stays);0;plays;;garbage settings.cfg 2;garbage garbage.expected 2 && cmp -s settings.cfg garbage.expected
 settings.cfg that is a directory;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Is a directory;mkdir settings.cfg;test -d settings.cfg
-settings.cfg on a disk that takes no more;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. File too large;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && ulimit -f 0;expect_settings 0 0 1
-settings.cfg whose new copy fails to reach the disk;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Input/output error;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && attach="-e trace=fsync -e inject=fsync:error=EIO:when=1";expect_settings 0 0 1
+settings.cfg on a disk that takes no more;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. File too large;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && export SDL_AUDIODRIVER=nosuchdriver && ulimit -f 0;expect_settings 0 0 1
+settings.cfg whose new copy fails to reach the disk;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Input/output error;printf 'fullscreen=0\r\nsound=0\r\nmusic=1\r\n' > settings.cfg && export SDL_AUDIODRIVER=nosuchdriver && attach="-e trace=fsync -e inject=fsync:error=EIO:when=1";expect_settings 0 0 1
 no settings.cfg on a disk that takes no more;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. File too large;ulimit -f 0;test ! -e settings.cfg
 settings.cfg as a FIFO;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Not a regular file;mkfifo settings.cfg;test -p settings.cfg
 settings.cfg linked to /dev/zero;0;quit-fails;Cannot create file "@DATA@/settings\.cfg"\. Not a regular file;ln -s /dev/zero settings.cfg;test -L settings.cfg

@@ -6,20 +6,25 @@
 #   (no display)                       a plain message, exit 1
 #   --scale 2         installed        a 1600 x 1200 window, pixels doubled
 #   (default)         installed        1600 x 1200: the largest factor that fits
+#   --scale 25        installed        one line saying so, and 1600 x 1200
 #   --scale 1         installed        the classic 800 x 600 window
 #   --fullscreen      installed        no window manager: the classic library's picture
 #   --scale 2         missing          800 x 600 and the hint how to get scaling
-#   --scale x                          a message, exit 1
-# and a game that fails with no terminal: the dialog program called with its message.
+#   --scale x, 0 ...                   a message, exit 1
+# the settings file's rewrite by --windowed and --fullscreen (kept whole when the disk
+# takes nothing, kept when read-only), the first start on a full disk, and the failures
+# of the launcher and of the game with no terminal: one line, and a dialog program
+# called with the same message.
+#
+#   launcher_table.sh BUILD BARE_LAUNCHER COMPAT_DIR
+# BARE_LAUNCHER is the launcher built to find neither the compatibility library nor SDL 2.
 set -euo pipefail
 build=$1
+bare_launcher=$2
+compat=$3
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-launcher="$prefix/games/woolrun"
-export HOME="$work/home"
-unset XDG_DATA_HOME XDG_CONFIG_HOME
+install_build "$build"
 version=$(sed -n 's/^project(Woolrun VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
 
 # run ARGS...: runs the launcher with no display, keeping its output and exit code.
@@ -36,8 +41,16 @@ run --version
 run
 [ $code -eq 1 ] && grep -q 'no graphical display' <<<"$output" || fail "no display: $code $output"
 grep -q $'\e' <<<"$output" && fail "escape codes on the terminal"
+# Factors that are no factors, and unknown options: one line that says why, exit 1.
+for arguments in '--scale x' '--scale 0' '--scale 2.5' '--scale -1' '--scale=07' '--scale' \
+                 '--bogus'; do
+  # shellcheck disable=SC2086 # the arguments, split into their words
+  run $arguments
+  [ $code -eq 1 ] && [ "$(wc -l <<<"$output")" -eq 1 ] && grep -q '^Woolrun: ' <<<"$output" ||
+    fail "$arguments: $code $output"
+done
 run --scale x
-[ $code -eq 1 ] && grep -q 'whole number' <<<"$output" || fail "--scale x: $code $output"
+grep -q 'whole number' <<<"$output" || fail "--scale x: $output"
 
 # The run without a display seeded the settings. --fullscreen and --windowed change
 # only the full-screen line, in the player's file, keeping its other lines and line ends.
@@ -48,6 +61,36 @@ run --fullscreen
 cmp -s "$settings" <(printf 'sound=0\r\nfullscreen=1\r\nmusic=1\r\n') || fail "--fullscreen: $(od -c "$settings")"
 run --windowed
 cmp -s "$settings" <(printf 'sound=0\r\nfullscreen=0\r\nmusic=1\r\n') || fail "--windowed: $(od -c "$settings")"
+[ -L "$HOME/.local/share/woolrun/settings.cfg" ] || fail "the settings link was replaced"
+
+# A rewrite that the disk refuses (here a file size limit of 0) leaves the file whole.
+code=0
+output=$(ulimit -f 0 && DISPLAY='' "$launcher" --fullscreen 2>&1) || code=$?
+cmp -s "$settings" <(printf 'sound=0\r\nfullscreen=0\r\nmusic=1\r\n') ||
+  fail "--fullscreen on a full disk: $(od -c "$settings")"
+grep -q 'cannot change the window mode in .*File too large' <<<"$output" || fail "no word: $output"
+# A read-only file is the player's wish to keep it so.
+chmod 0444 "$settings"
+run --fullscreen
+cmp -s "$settings" <(printf 'sound=0\r\nfullscreen=0\r\nmusic=1\r\n') &&
+  [ "$(stat -c %a "$settings")" = 444 ] || fail "--fullscreen on a read-only file: $(od -c "$settings")"
+grep -q 'cannot change the window mode in .*read-only' <<<"$output" || fail "no word on the read-only file: $output"
+chmod 0644 "$settings"
+[ -z "$(find "$HOME" -name '.settings.cfg.*')" ] || fail "a temporary copy was left"
+
+# The first start on a full disk leaves no settings file (an empty one would read as
+# sound and music off), and says so.
+output=$(export HOME="$work/full-home" && ulimit -f 0 && DISPLAY='' "$launcher" 2>&1) || true
+[ ! -e "$work/full-home/.config/woolrun/settings.cfg" ] ||
+  fail "a settings file on a full disk: $(od -c "$work/full-home/.config/woolrun/settings.cfg")"
+grep -q "cannot create $work/full-home/.config/woolrun/settings.cfg: File too large" <<<"$output" ||
+  fail "first start on a full disk: $output"
+[ -z "$(find "$work/full-home" -name '.settings.cfg.*')" ] || fail "a temporary copy was left"
+
+# A relative XDG_CONFIG_HOME or XDG_DATA_HOME is ignored, as the XDG rules say.
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && XDG_CONFIG_HOME=config XDG_DATA_HOME=data DISPLAY='' "$launcher" >/dev/null 2>&1) || true
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "relative XDG directories were used: $(ls -A "$work/elsewhere")"
 
 start_xvfb 2560x1600
 
@@ -74,7 +117,6 @@ window_size() {
   [ $code -eq 0 ] || fail "$* ended with $code on SIGTERM: $(cat "$work/game.log")"
 }
 
-compat=$(sed -n "s/^readonly compat_dir='\(.*\)'$/\1/p" "$launcher")
 [ -e "$compat/libSDL-1.2.so.0" ] || fail "libsdl1.2-compat is not installed in $compat"
 size=$(window_size --scale 2)
 [ "$size" = 1600x1200 ] || fail "--scale 2 with the compat library: $size"
@@ -87,6 +129,11 @@ difference=$(compare -metric AE "$work/shot.png" "$work/resampled.png" null: 2>&
 [ "$difference" = 0 ] || fail "--scale 2 is not nearest-neighbour: $difference pixels differ"
 size=$(window_size)
 [ "$size" = 1600x1200 ] || fail "default scale on 2560 x 1600: $size"
+# A factor that does not fit is brought down to the largest that does, with one line.
+size=$(window_size --scale 25)
+[ "$size" = 1600x1200 ] || fail "--scale 25 on 2560 x 1600: $size"
+grep -qx 'Woolrun: --scale 25 makes a window of 20000 x 15000, more than the 2560 x 1600 free on this monitor; it opens at --scale 2 (1600 x 1200).' "$work/game.log" ||
+  fail "--scale 25 said: $(cat "$work/game.log")"
 size=$(window_size --scale 1)
 [ "$size" = 800x600 ] || fail "--scale 1: $size"
 
@@ -98,8 +145,8 @@ window_size >/dev/null
   fail "full screen without a window manager showed a flat picture"
 run --windowed
 
-# Without the compatibility library (the installed copy pointed elsewhere).
-sed -i "s|^readonly compat_dir=.*|readonly compat_dir='$work/no-compat'|" "$launcher"
+# Without the compatibility library: a launcher built to look for it where there is none.
+cp "$bare_launcher" "$launcher"
 size=$(window_size --scale 2)
 [ "$size" = 800x600 ] || fail "--scale 2 without the compat library: $size"
 grep -q 'install libsdl1.2-compat' "$work/game.log" || fail "no hint: $(cat "$work/game.log")"
@@ -113,8 +160,9 @@ STUB
 chmod +x "$work/stubs/zenity"
 data="$prefix/share/games/woolrun"
 cp "$data/sprites/font.dat" "$data/sprites/copyright.dat" # the installation check fails
+# The launcher keeps the game's output without a temporary file, so TMPDIR does not matter.
 code=0
-PATH="$work/stubs:$PATH" "$launcher" </dev/null >"$work/game.log" 2>&1 || code=$?
+PATH="$work/stubs:$PATH" TMPDIR="$work/no-such-directory" "$launcher" </dev/null >"$work/game.log" 2>&1 || code=$?
 [ $code -eq 1 ] || fail "the failing game gave exit code $code"
 for _ in $(seq 50); do [ -s "$work/dialog.args" ] && break; sleep 0.1; done
 [ -s "$work/dialog.args" ] || fail "no dialog shown: $(cat "$work/game.log")"
@@ -122,5 +170,27 @@ grep -qx -- '--error' "$work/dialog.args" &&
   grep -q 'Application Error: Installation invalid' "$work/dialog.args" ||
   fail "dialog arguments: $(cat "$work/dialog.args")"
 grep -q 'Installation invalid' "$work/game.log" || fail "the message did not reach stderr"
+
+# The launcher's own failures with no terminal: one line on standard error, and the
+# same text in the dialog. (As root no directory is unwritable, so the homes lie under
+# a file, where none can be made.)
+touch "$work/a-file"
+while IFS='|' read -r what variables message; do
+  rm -f "$work/dialog.args"
+  code=0
+  # shellcheck disable=SC2086 # the variables, split into their words
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME $variables PATH="$work/stubs:$PATH" DISPLAY=:0 \
+    "$launcher" </dev/null >"$work/game.log" 2>&1 || code=$?
+  [ $code -eq 1 ] || fail "$what: exit code $code"
+  [ "$(wc -l <"$work/game.log")" -eq 1 ] && grep -qx "Woolrun: $message" "$work/game.log" ||
+    fail "$what: $(cat "$work/game.log")"
+  for _ in $(seq 50); do [ -s "$work/dialog.args" ] && break; sleep 0.1; done
+  grep -qx -- "--text=$message" "$work/dialog.args" ||
+    fail "$what: dialog $(cat "$work/dialog.args" 2>/dev/null)"
+done <<EOF
+no HOME|-u HOME|HOME is not set, so there is no place for the player's data and settings\. Set HOME to the player's home directory\.
+a config home that cannot be made|XDG_CONFIG_HOME=$work/a-file/config|cannot create the directory $work/a-file/config/woolrun: $work/a-file is not a directory\.
+a data home that cannot be made|XDG_DATA_HOME=$work/a-file/data|cannot create the directory $work/a-file/data/woolrun: $work/a-file is not a directory\.
+EOF
 
 echo "launcher table passed"

@@ -23,9 +23,20 @@ start_xvfb() {
   export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 }
 
-# wait_window: prints the id of the game's window once it is mapped.
+# wait_window: prints the id of the game's window once it is mapped. xdotool gives up
+# when a window it looks at goes meanwhile (SDL and the launcher make short-lived ones),
+# so it is asked again.
 wait_window() {
-  timeout 30 xdotool search --sync --onlyvisible --name '^Woolrun$' | head -n1
+  local id
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name '^Woolrun$' 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 press() {
@@ -55,6 +66,16 @@ quit_through_menu() {
   wait "$game_pid" || code=$?
   game_pid=""
   [ $code -eq 0 ] || fail "the game exited with $code ($(cat "$work/game.log"))"
+}
+
+# install_build BUILD: installs that build into $work/prefix, for a player whose home is
+# $work/home (no XDG directories of their own); sets prefix and launcher.
+install_build() {
+  prefix="$work/prefix"
+  cmake --install "$1" --prefix "$prefix" >/dev/null
+  launcher="$prefix/games/woolrun"
+  export HOME="$work/home"
+  unset XDG_DATA_HOME XDG_CONFIG_HOME
 }
 
 # The exact bytes the game and the launcher write for the default choices.

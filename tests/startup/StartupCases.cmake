@@ -96,13 +96,14 @@ run_game("${dir}")
 expect_report(no_display "Could not initialise SDL.")
 expect_settings(no_display "${dir}" "fullscreen=0${CRLF}sound=1${CRLF}music=1${CRLF}")
 
-# 4. The same with choices on file: they come back unchanged, in the written form.
+# 4. The same with choices on file: they come back unchanged, and the file, which holds
+#    them already, is left as the player wrote it.
 fresh_data_dir(no_display_settings dir)
 file(COPY "${copyright}" DESTINATION "${dir}/sprites")
 file(WRITE "${dir}/settings.cfg" "Fullscreen=1\nsound=0\n\nmusic=1")
 run_game("${dir}")
 expect_report(no_display_settings "Could not initialise SDL.")
-expect_settings(no_display_settings "${dir}" "fullscreen=1${CRLF}sound=0${CRLF}music=1${CRLF}")
+expect_settings(no_display_settings "${dir}" "Fullscreen=1\nsound=0\n\nmusic=1")
 
 # 5. A settings file that cannot be written (a directory in its place; the tests may run
 #    as root, so permissions would not stop it): that error is what gets reported.

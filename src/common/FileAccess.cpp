@@ -1,5 +1,5 @@
 // Opening and reading game files without blocking, with size limits and signal retries.
-#include "framework/FileAccess.h"
+#include "common/FileAccess.h"
 
 #include <cerrno>
 #include <cstring>
