@@ -52,11 +52,11 @@ int EventConnection() {
 // held back.
 void WaitForNextTick(const TFrameController& frames, int connection) {
     const std::int32_t wait = frames.MillisecondsToNextTick();
-    // Measured on SDL's own clock as well, so the wait ends even when a test's game
+    // Measured on the monotonic clock as well, so the wait ends even when a test's game
     // clock stands still.
-    const Uint32 start = SDL_GetTicks();
+    const std::uint32_t start = MonotonicClock();
     while (!WakeEventPending()) {
-        const std::int32_t waited = static_cast<std::int32_t>(SDL_GetTicks() - start);
+        const std::int32_t waited = static_cast<std::int32_t>(MonotonicClock() - start);
         const std::int32_t left = std::min(wait - waited, frames.MillisecondsToNextTick());
         if (left <= 0) {
             return;
