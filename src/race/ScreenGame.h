@@ -44,6 +44,8 @@ class TGameScreen : public TScreen {
     void FrameUpdate() override;
     void HandleKeys(HeldKeys keys) override;
     void KeyPressed(GameKey key) override;
+    // A press only sounds the horn: the steering and the pedals are read in the tick.
+    bool KeyPressShowsAtOnce() const override { return false; }
 
     // Engine loop.
     void InitEngineLoop();
