@@ -22,6 +22,9 @@ WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11
   strace clang libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}"
   lintian appstream desktop-file-utils pngcheck libsdl1.2-compat faketime)
 
+# What the benchmark needs on top of the test packages: two CPU hogs beside the race.
+WOOLRUN_BENCH_PACKAGES=(stress-ng)
+
 # Installs every named package that is not installed yet: as root, or through sudo when
 # it can ask for a password. When it cannot install them, it says which packages are
 # missing and the exact command that installs them, and exits 1.
