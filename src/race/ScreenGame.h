@@ -68,6 +68,21 @@ class TGameScreen : public TScreen {
     // kept surfaces the first time a tile shows them: those tiles are drawn without
     // blending. The race's textures never change while it lives.
     std::unordered_map<std::uint32_t, bool> OpaqueTextures;
+    // Which parts of a road cell its texture can show (Reach) and wholly hides what is
+    // under it (Hides), in texels from the cell's top-left corner, by texture, found the
+    // first time a tile shows the cell: a road tile draws its terrain only where it is
+    // not hidden and its road only where it reaches.
+    struct TTexelRect {
+        std::int32_t X0 = 0;
+        std::int32_t Y0 = 0;
+        std::int32_t X1 = 0;
+        std::int32_t Y1 = 0;
+    };
+    struct TRoadCover {
+        TTexelRect Reach;
+        TTexelRect Hides;
+    };
+    std::unordered_map<std::uint32_t, TRoadCover> RoadCovers;
     // The screen under the instrument panel's opaque body, for the panel texture named,
     // found the first time the panel shows: the world is not drawn there.
     std::uint32_t PanelCoverTexture = 0;
