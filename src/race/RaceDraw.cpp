@@ -259,6 +259,32 @@ std::int32_t Area(const TexelRect& r) {
     return IsEmpty(r) ? 0 : (r.X1 - r.X0) * (r.Y1 - r.Y0);
 }
 
+// The smallest rectangle within a part of a sprite that holds all of that part's texels
+// that are not wholly transparent; empty when there are none. The whole part when the
+// kept surface cannot tell (not 32-bit with alpha).
+TexelRect ShownTexels(const Sprite& sprite, const TexelRect& part) {
+    const SDL_Surface* const surface = sprite.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0 ||
+        part.X1 > surface->w || part.Y1 > surface->h) {
+        return part;
+    }
+    const Uint32 alphaMask = surface->format->Amask;
+    TexelRect shown{part.X1, part.Y1, part.X0, part.Y0};
+    for (std::int32_t y = part.Y0; y < part.Y1; ++y) {
+        const auto* const row =
+            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (std::int32_t x = part.X0; x < part.X1; ++x) {
+            if ((row[x] & alphaMask) != 0) {
+                shown = {std::min(shown.X0, x), std::min(shown.Y0, y), std::max(shown.X1, x + 1),
+                         std::max(shown.Y1, y + 1)};
+            }
+        }
+    }
+    return shown;
+}
+
 // The largest rectangle of marked texels of a tile, inclusive of its last column and row
 // (X1, Y1 are the last marked ones); empty when none is marked.
 TexelRect LargestMarkedRect(const std::array<bool, TileSize * TileSize>& marked) {
@@ -818,9 +844,18 @@ void DrawPanel(TGameScreen& race) {
     TGame::DrawSpriteRegion(panel, column, row, panel.Width - column, panel.Height - row,
                             hud::PanelX + column, hud::PanelY + row);
     glEnable(GL_BLEND);
-    TGame::DrawSpriteRegion(panel, 0, 0, panel.Width, row, hud::PanelX, hud::PanelY);
-    TGame::DrawSpriteRegion(panel, 0, row, column, panel.Height - row, hud::PanelX,
-                            hud::PanelY + row);
+    if (race.PanelShownTexture != panel.Texture) {
+        race.PanelTopShown = ShownTexels(panel, {0, 0, panel.Width, row});
+        race.PanelSideShown = ShownTexels(panel, {0, row, column, panel.Height});
+        race.PanelShownTexture = panel.Texture;
+    }
+    // A wholly transparent texel, sampled nearest, leaves what is under it as it was.
+    for (const TexelRect& part : {race.PanelTopShown, race.PanelSideShown}) {
+        if (!IsEmpty(part)) {
+            TGame::DrawSpriteRegion(panel, part.X0, part.Y0, part.X1 - part.X0, part.Y1 - part.Y0,
+                                    hud::PanelX + part.X0, hud::PanelY + part.Y0);
+        }
+    }
 }
 
 void DrawHud(TGameScreen& race) {

@@ -87,6 +87,12 @@ class TGameScreen : public TScreen {
     // found the first time the panel shows: the world is not drawn there.
     std::uint32_t PanelCoverTexture = 0;
     TScreenArea PanelCover = TScreenArea::None();
+    // The panel's texels that are not wholly transparent in its two blended parts, the
+    // strip above the cover and the end left of it, for the panel texture named: only
+    // those are blended over the world.
+    std::uint32_t PanelShownTexture = 0;
+    TTexelRect PanelTopShown;
+    TTexelRect PanelSideShown;
 
     // Traffic route handlers.
     std::pair<std::int32_t, bool> NextSegment(const TAutoCar& car) const;
