@@ -251,6 +251,11 @@ using TexelRect = TGameScreen::TTexelRect;
 using RoadCover = TGameScreen::TRoadCover;
 
 constexpr TexelRect WholeTile{0, 0, TileSize, TileSize};
+constexpr std::size_t TileTexels = static_cast<std::size_t>(TileSize) * TileSize;
+
+std::size_t TexelIndex(std::int32_t x, std::int32_t y) {
+    return static_cast<std::size_t>(y) * TileSize + static_cast<std::size_t>(x);
+}
 
 bool IsEmpty(const TexelRect& r) {
     return r.X1 <= r.X0 || r.Y1 <= r.Y0;
@@ -287,13 +292,13 @@ TexelRect ShownTexels(const Sprite& sprite, const TexelRect& part) {
 
 // The largest rectangle of marked texels of a tile, inclusive of its last column and row
 // (X1, Y1 are the last marked ones); empty when none is marked.
-TexelRect LargestMarkedRect(const std::array<bool, TileSize * TileSize>& marked) {
+TexelRect LargestMarkedRect(const std::array<bool, TileTexels>& marked) {
     TexelRect best{0, 0, -1, -1};
     std::int32_t bestArea = 0;
     std::array<std::int32_t, TileSize> height{};
     for (std::int32_t y = 0; y < TileSize; ++y) {
         for (std::int32_t x = 0; x < TileSize; ++x) {
-            height[x] = marked[static_cast<std::size_t>(y * TileSize + x)] ? height[x] + 1 : 0;
+            height[x] = marked[TexelIndex(x, y)] ? height[x] + 1 : 0;
         }
         // Every run of columns at least as high as the lowest of them, bottom row y.
         for (std::int32_t left = 0; left < TileSize; ++left) {
@@ -327,7 +332,7 @@ RoadCover CoverOf(const Sprite& sprite) {
         return {WholeTile, {}};
     }
     const Uint32 alphaMask = surface->format->Amask;
-    std::array<bool, TileSize * TileSize> opaque{};
+    std::array<bool, TileTexels> opaque{};
     TexelRect shown{TileSize, TileSize, -1, -1};
     for (std::int32_t y = 0; y < TileSize; ++y) {
         const auto* const row =
@@ -335,7 +340,7 @@ RoadCover CoverOf(const Sprite& sprite) {
                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (std::int32_t x = 0; x < TileSize; ++x) {
             const Uint32 alpha = row[x] & alphaMask;
-            opaque[static_cast<std::size_t>(y * TileSize + x)] = alpha == alphaMask;
+            opaque[TexelIndex(x, y)] = alpha == alphaMask;
             if (alpha != 0) {
                 shown = {std::min(shown.X0, x), std::min(shown.Y0, y), std::max(shown.X1, x),
                          std::max(shown.Y1, y)};
