@@ -23,8 +23,11 @@ dpkg-deb -f "$deb" Recommends | grep -q libsdl1.2-compat || fail "compat library
 root="$work/root"
 mkdir -p "$root"/var/lib/dpkg/{info,updates,triggers}
 touch "$root/var/lib/dpkg/status"
+# dpkg looks for ldconfig and start-stop-daemon on the PATH, and an ordinary user's PATH
+# on Debian has no sbin directories.
 scratch_dpkg() {
-  dpkg --root="$root" --force-not-root --force-script-chrootless --force-depends --log=/dev/null "$@"
+  PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --force-not-root \
+    --force-script-chrootless --force-depends --log=/dev/null "$@"
 }
 scratch_dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fail "dpkg -i: $(cat "$work/dpkg.log")"
 [ -x "$root/usr/games/woolrun" ] || fail "no launcher in /usr/games"
