@@ -13,8 +13,11 @@ faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n1 
 [ -n "$faketime_lib" ] || fail "libfaketime is not installed (package faketime)"
 offset="$work/wall_offset"
 echo "+0" >"$offset"
+# An AddressSanitizer build (the sanitizer stage) wants its runtime first among the
+# libraries; libfaketime only wraps the clock calls, so the order does no harm.
 cat >"$work/game_at_shifted_time" <<WRAPPER
 #!/bin/sh
+ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0" \\
 LD_PRELOAD="$faketime_lib" FAKETIME_TIMESTAMP_FILE="$offset" FAKETIME_NO_CACHE=1 \\
   FAKETIME_DONT_FAKE_MONOTONIC=1 exec "$game"
 WRAPPER
