@@ -3,10 +3,13 @@
 // of many runs with their spread, and ends with one line per figure, "name: value unit".
 //
 // Run it in the game's data directory, in an X session (scripts/bench starts Xvfb):
-//   woolrun-bench [--quick] [--frames-against-fill]
+//   woolrun-bench [--quick] [--frames-against-fill | --load | --dropped-ticks SECONDS]
 // --quick runs fewer repetitions, for a look rather than for a table.
 // --frames-against-fill measures only race frames of every track against frames of the
 // floor's opaque fill, interleaved in this process.
+// --load measures only the race's peak memory and its load, for runs pinned to few cores.
+// --dropped-ticks runs a race in the game's own main loop for SECONDS, the autopilot
+// driving, and counts the ticks that got no frame of their own.
 #include "FloorFill.h"
 #include "autopilot/Autopilot.h"
 #include "common/DataKeys.h"
@@ -31,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -528,19 +532,118 @@ void MeasureStartup(const Options& options, const std::string& self) {
     AddFigure("startup_ms", s.Median, "ms");
 }
 
+// ---- ticks without a frame, in the main loop ------------------------------------------------
+
+// A race as the main loop runs it, the autopilot's keys in place of the keyboard's. Every
+// tick should be followed by a frame of its own; a frame that follows n ticks leaves n - 1
+// of them unseen. The ticks of the first second are not counted: the renderer compiles
+// its shaders in the first frames. Quits after the ticks of the given time, which must be
+// shorter than the race so that the race never hands over to the menu.
+class TDroppedTicksProbe : public TScreen {
+  public:
+    explicit TDroppedTicksProbe(double seconds)
+        : MeasuredTicks(static_cast<std::int32_t>(seconds * 1000.0 / TickMs)) {}
+    void Load() override {
+        SelectedTrack = 1;
+        Race = GetRaceScreen();
+        Race->Load();
+        Pilot = std::make_unique<TAutopilot>(*Race);
+        TScreen::Load();
+    }
+    void Enter() override { Race->Enter(); }
+    void Leave() override { Race->Leave(); }
+    void Draw() override {
+        Race->Draw();
+        const double now = NowMs();
+        if (Ticks > WarmUpTicks && TicksSinceFrame > 0) {
+            Dropped += TicksSinceFrame - 1;
+            Intervals.push_back(now - LastFrameMs);
+        }
+        LastFrameMs = now;
+        TicksSinceFrame = 0;
+        if (Ticks >= WarmUpTicks + MeasuredTicks) {
+            Game->Quit();
+        }
+    }
+    void Update() override {
+        Race->Update();
+        ++Ticks;
+        ++TicksSinceFrame;
+    }
+    void FrameUpdate() override { Race->FrameUpdate(); }
+    void HandleKeys(HeldKeys) override { Race->HandleKeys(Pilot->Keys()); }
+    void KeyPressed(GameKey key) override { Race->KeyPressed(key); }
+    bool KeyPressShowsAtOnce() const override { return false; }
+
+    void Report() const {
+        const std::int32_t counted = std::max(Ticks - WarmUpTicks, 1);
+        const Spread intervals = SpreadOf(Intervals);
+        std::vector<double> sorted = Intervals;
+        std::sort(sorted.begin(), sorted.end());
+        const double p99 =
+            sorted.empty() ? 0.0 : sorted[static_cast<std::size_t>(0.99 * (sorted.size() - 1))];
+        std::printf("  %d ticks, %d of them without a frame of their own (%.2f %%); frame "
+                    "interval median %.1f ms, p90 %.1f ms, p99 %.1f ms\n",
+                    counted, Dropped, 100.0 * Dropped / counted, intervals.Median, intervals.High,
+                    p99);
+        AddFigure("race_dropped_ticks_pct", 100.0 * Dropped / counted, "%");
+        AddFigure("race_frame_interval_p99_ms", p99, "ms");
+    }
+
+  private:
+    static constexpr std::int32_t WarmUpTicks = 63;
+    std::int32_t MeasuredTicks;
+    TGameScreen* Race = nullptr;
+    std::unique_ptr<TAutopilot> Pilot;
+    std::int32_t Ticks = 0;
+    std::int32_t TicksSinceFrame = 0;
+    std::int32_t Dropped = 0;
+    double LastFrameMs = 0.0;
+    std::vector<double> Intervals;
+};
+
+int RunDroppedTicks(double seconds) {
+    if (DataFileChecksum("sprites/copyright.dat") != DataKeys::Expected) {
+        return 1;
+    }
+    std::printf("race ticks without a frame in the main loop (%.0f s, track 1, autopilot)\n",
+                seconds);
+    TGame game;
+    Game = &game;
+    TDroppedTicksProbe probe(seconds);
+    const std::uint8_t result = game.RunGame(&probe);
+    FreeRaceScreen();
+    Game = nullptr;
+    if (result != 0) {
+        return 1;
+    }
+    probe.Report();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0) {
         return RunStartupChild(std::atof(argv[2]));
     }
+    if (argc == 3 && std::strcmp(argv[1], "--dropped-ticks") == 0) {
+        const int result = RunDroppedTicks(std::atof(argv[2]));
+        for (const std::string& line : Figures) {
+            std::printf("%s\n", line.c_str());
+        }
+        return result;
+    }
     Options options;
     bool againstFill = false;
+    bool loadOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             options = {5, 3000, 100, 50, 3};
         } else if (std::strcmp(argv[i], "--frames-against-fill") == 0) {
             againstFill = true;
+        } else if (std::strcmp(argv[i], "--load") == 0) {
+            loadOnly = true;
         }
     }
     if (!fs::exists(DataSet::Copyright.Name)) {
@@ -567,6 +670,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     MeasurePeakMemory(window);
+    if (loadOnly) {
+        MeasureLoad(options);
+        for (const std::string& line : Figures) {
+            std::printf("%s\n", line.c_str());
+        }
+        return 0;
+    }
     MeasureMemoryGrowth(options);
     MeasureLoad(options);
     MeasureTicks(options);

@@ -15,7 +15,8 @@ WOOLRUN_BUILD_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libsdl-mixer1.2-
 # files, file tells the package test what is stripped.
 WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev file)
 # What running the tests needs on top: GoogleTest, a virtual X server with software
-# OpenGL, a window manager (for its close), input, screenshot and fault-injection tools,
+# OpenGL, a window manager (for its close), input, screenshot and fault-injection tools
+# (libfaketime sets the wall clock back under the game),
 # clang for the sanitizer build and the fuzzers, clang-format and clang-tidy for the style
 # stage, and the tools that check the package, its desktop entry, metadata and icons, with
 # the SDL 1.2 compatibility library the launcher scales the window through; for the
@@ -24,7 +25,10 @@ WOOLRUN_PACKAGE_PACKAGES=(optipng dpkg-dev file)
 WOOLRUN_TEST_PACKAGES=(libgtest-dev xvfb libgl1-mesa-dri xdotool imagemagick x11-utils openbox
   strace clang libclang-rt-14-dev clang-format clang-tidy "${WOOLRUN_PACKAGE_PACKAGES[@]}"
   lintian appstream desktop-file-utils pngcheck libsdl1.2-compat libxres-dev x11-xkb-utils
-  x11-xserver-utils)
+  x11-xserver-utils faketime)
+
+# What the benchmark needs on top of the test packages: two CPU hogs beside the race.
+WOOLRUN_BENCH_PACKAGES=(stress-ng)
 
 # Installs every named package that is not installed yet: as root, or through sudo when
 # it can ask for a password. When it cannot install them, it says which packages are

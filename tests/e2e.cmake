@@ -10,3 +10,9 @@ add_test(NAME e2e_missing_preview
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/missing_preview.sh $<TARGET_FILE:woolrun>
           ${WOOLRUN_DATA_DIR} ${CMAKE_BINARY_DIR}/artifacts)
 set_tests_properties(e2e_missing_preview PROPERTIES TIMEOUT 300)
+
+# The wall clock set back in the middle of a race (libfaketime).
+add_test(NAME e2e_clock_step
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/clock_step.sh $<TARGET_FILE:woolrun>
+          ${WOOLRUN_DATA_DIR} ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(e2e_clock_step PROPERTIES TIMEOUT 300)

@@ -1,10 +1,44 @@
-// Tick counting of TFrameController against a clock the test sets by hand.
+// Tick counting of TFrameController against a clock the test sets by hand, and the game
+// clock against a wall clock that is set back.
 #include "framework/FrameControl.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include <cstdint>
+#include <ctime>
+#include <thread>
 #include <vector>
+
+// --- a wall clock the test sets back ----------------------------------------------------
+// These definitions take the place of the C library's for every caller in the process,
+// the libraries' included, and shift what the real calls answer by WallShift seconds. The
+// monotonic clock is left alone, as the system leaves it when the date is changed.
+namespace {
+time_t WallShift = 0;
+template <class F> F Real(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+extern "C" int gettimeofday(timeval* __restrict time, void* __restrict zone) noexcept {
+    static const auto real = Real<int (*)(timeval*, void*)>("gettimeofday");
+    const int result = real(time, zone);
+    if (result == 0) {
+        time->tv_sec += WallShift;
+    }
+    return result;
+}
+
+extern "C" int clock_gettime(clockid_t clock, timespec* time) noexcept {
+    static const auto real = Real<int (*)(clockid_t, timespec*)>("clock_gettime");
+    const int result = real(clock, time);
+    if (result == 0 && (clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE)) {
+        time->tv_sec += WallShift;
+    }
+    return result;
+}
 
 namespace {
 
@@ -148,6 +182,24 @@ TEST(GameClock, TheSeamReplacesAndRestoresTheClock) {
     EXPECT_EQ(frames.LastTime, 123456u);
     SetGameClock(nullptr);
     EXPECT_NE(GameClock(), 123456u);
+}
+
+// The wall clock set back ten minutes, as NTP, a resume or a hand may do: the game clock
+// goes on forward, and the ticks keep coming.
+TEST(GameClock, AWallClockSetBackDoesNotStopTheTicks) {
+    SetGameClock(nullptr);
+    TFrameController frames(60);
+    frames.Start();
+    const std::uint32_t before = GameClock();
+    WallShift = -600;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const std::uint32_t after = GameClock();
+    const std::int32_t ticks = frames.TicksDue();
+    WallShift = 0;
+    const auto moved = static_cast<std::int32_t>(after - before);
+    EXPECT_GE(moved, 40);
+    EXPECT_LT(moved, 10000) << "the game clock followed the wall clock back";
+    EXPECT_GE(ticks, 2);
 }
 
 } // namespace

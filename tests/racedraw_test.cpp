@@ -103,6 +103,11 @@ class Frame {
     std::vector<std::uint8_t> Pixels;
 };
 
+int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b);
+// Pixels of a frame that the renderer may round differently when the tile window is
+// grouped by texture (see RaceFrames below).
+extern const int GroupedTileRounding;
+
 class RaceDrawTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -481,6 +486,95 @@ TEST_F(RaceDrawTest, TheWorldIsLeftOutOnlyUnderThePanelsOpaqueBody) {
     }
 }
 
+// Under a road the fast path draws the terrain only where the road does not hide it and
+// the road only where it shows, each found from the road's alpha with the two texels a
+// linearly filtered pixel takes on each axis. On a map of nothing but road tiles over
+// terrain whose every texel has its own colour, through turned and zoomed views, the
+// picture must be the plain one but for the renderer's rounding of grouped quads; a part
+// left out one texel too far would change a band of pixels along every road edge.
+TEST_F(RaceDrawTest, RoadTilesDrawnInPartsShowThePlainPicture) {
+    using Pixel = std::array<std::uint8_t, 4>;
+    const auto alphaAt = [](std::uint8_t a) { return Pixel{70, 70, 80, a}; };
+    const struct {
+        const char* Name;
+        std::function<std::uint8_t(int, int)> Alpha;
+        TGameScreen::TTexelRect Reach;
+        TGameScreen::TTexelRect Hides;
+    } cases[] = {
+        // Opaque from column 10 to 53, half transparent in columns 8, 9, 54 and 55.
+        {"band with soft edges",
+         [](int x, int) -> std::uint8_t {
+             return x >= 10 && x <= 53 ? 255 : (x >= 8 && x <= 55 ? 128 : 0);
+         },
+         {7, 0, 57, 64},
+         {11, 0, 53, 64}},
+        // A hole of four transparent texels in an opaque cell: the largest opaque
+        // rectangle lies below it, from row 24 on.
+        {"opaque with a hole",
+         [](int x, int y) -> std::uint8_t {
+             return x >= 30 && x < 34 && y >= 20 && y < 24 ? 0 : 255;
+         },
+         {0, 0, 64, 64},
+         {0, 25, 64, 64}},
+        {"clear", [](int, int) -> std::uint8_t { return 0; }, {}, {}},
+        // Opaque where x + y < 20: the largest rectangle is columns 0 to 10, rows 0 to 9.
+        {"a corner wedge",
+         [](int x, int y) -> std::uint8_t { return x + y < 20 ? 255 : 0; },
+         {0, 0, 21, 21},
+         {0, 0, 10, 9}},
+    };
+    race.GrassOnWaterSheet[0][0] = MakeSprite(64, 64, [](int x, int y) {
+        return Pixel{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), 160, 255};
+    });
+    for (int x = 0; x < MapTiles; ++x) {
+        for (int y = 0; y < MapTiles; ++y) {
+            race.Terrain[x][y] = {0, 0, 0};
+            race.Overlay[x][y] = {SheetRoads, 0, 0};
+        }
+    }
+    for (const auto& c : cases) {
+        race.RoadsSheet[0][0] =
+            MakeSprite(64, 64, [&](int x, int y) { return alphaAt(c.Alpha(x, y)); });
+        // Filtered as the game loads its tiles.
+        for (const Sprite* sprite : {&race.RoadsSheet[0][0], &race.GrassOnWaterSheet[0][0]}) {
+            glBindTexture(GL_TEXTURE_2D, sprite->Texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        race.RoadCovers.clear();
+        race.OpaqueTextures.clear();
+        int worst = 0;
+        for (const float speed : {0.0f, 4.0f}) {
+            for (int angle = 5; angle < 360; angle += 71) {
+                race.PlayerCar->Speed = speed;
+                race.PlayerCar->X = 1000.3f + static_cast<float>(angle) / 7.0f;
+                race.PlayerCar->Y = 1000.7f - static_cast<float>(angle) / 11.0f;
+                race.CameraAngle = static_cast<float>(angle) + 0.4f;
+                window.PrepareFrame();
+                race.DrawRace(RaceDrawing::Fast);
+                const std::vector<std::uint8_t> fast = window.Pixels();
+                window.PrepareFrame();
+                race.DrawRace(RaceDrawing::Plain);
+                worst = std::max(worst, DifferingPixels(fast, window.Pixels()));
+            }
+        }
+        EXPECT_LE(worst, GroupedTileRounding) << c.Name;
+        const TGameScreen::TRoadCover& cover = race.RoadCovers.at(race.RoadsSheet[0][0].Texture);
+        const auto same = [](const TGameScreen::TTexelRect& a, const TGameScreen::TTexelRect& b) {
+            return (a.X1 <= a.X0 && b.X1 <= b.X0) ||
+                   (a.X0 == b.X0 && a.Y0 == b.Y0 && a.X1 == b.X1 && a.Y1 == b.Y1);
+        };
+        EXPECT_TRUE(same(cover.Reach, c.Reach))
+            << c.Name << ": reach " << cover.Reach.X0 << " " << cover.Reach.Y0 << " "
+            << cover.Reach.X1 << " " << cover.Reach.Y1;
+        EXPECT_TRUE(same(cover.Hides, c.Hides))
+            << c.Name << ": hides " << cover.Hides.X0 << " " << cover.Hides.Y0 << " "
+            << cover.Hides.X1 << " " << cover.Hides.Y1;
+    }
+}
+
 TEST_F(RaceDrawTest, TrafficBeyondTheScreenIsLeftOutOnlyWhenItShowsNowhere) {
     // A 32 x 32 car with one corner pointing at the screen's top-left corner, moved out
     // along that line in small steps past the distance where it stops showing: whatever
@@ -724,7 +818,7 @@ int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::u
 // renderer then rounds a few pixels of the textured tiles differently: on the five tracks
 // at most about 60 pixels of a frame, most by one step of one channel, a few at the seam
 // of two tiles taking the neighbour's colour. This many are allowed, 1 in 2000.
-constexpr int GroupedTileRounding = 240;
+const int GroupedTileRounding = 240;
 
 // Real races on every track, driven by the autopilot. Every frame drawn the fast way but
 // for the grouping is the frame drawn step by step as designed, to the pixel; the fast

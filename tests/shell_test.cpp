@@ -171,33 +171,24 @@ class Shell : public testing::Test {
     }
 
     // Runs the loop with A current; pass n (from 1) moves the clock by Advance[n - 1]
-    // in its FrameUpdate, and the loop quits in the Draw of the last pass listed.
+    // in its FrameUpdate, and the loop quits at the end of the last pass listed.
     void RunPasses(Recorder& screen, const std::vector<std::uint32_t>& advance) {
         int pass = 0;
         const auto frameUpdate = screen.OnFrameUpdate;
-        const auto draw = screen.OnDraw;
-        // The hooks go back as they were however the loop ends.
+        // The hook goes back as it was however the loop ends.
         struct Restore {
             Recorder& Screen;
-            std::function<void()> FrameUpdate, Draw;
-            ~Restore() {
-                Screen.OnFrameUpdate = FrameUpdate;
-                Screen.OnDraw = Draw;
-            }
-        } restore{screen, frameUpdate, draw};
+            std::function<void()> FrameUpdate;
+            ~Restore() { Screen.OnFrameUpdate = FrameUpdate; }
+        } restore{screen, frameUpdate};
         screen.OnFrameUpdate = [&] {
             Now += advance[static_cast<std::size_t>(pass)];
             ++pass;
+            if (pass >= static_cast<int>(advance.size())) {
+                Game->Quit(); // the pass still runs to its end
+            }
             if (frameUpdate) {
                 frameUpdate();
-            }
-        };
-        screen.OnDraw = [&] {
-            if (draw) {
-                draw();
-            }
-            if (pass >= static_cast<int>(advance.size())) {
-                Game->Quit();
             }
         };
         TheGame.MainLoop();
@@ -231,8 +222,8 @@ TEST_F(Shell, OnePassRunsKeysFrameUpdateDueTicksThenDraw) {
     RunPasses(A, {40, 5, 3});
     EXPECT_EQ(Calls, (Log{"A.KeyPressed 0", "A.KeyPressed 7", "A.FrameUpdate", "A.HandleKeys 0018",
                           "A.Update", "A.HandleKeys 0018", "A.Update", "A.Draw",
-                          // no tick due
-                          "A.FrameUpdate", "A.Draw",
+                          // no tick due: nothing new to draw
+                          "A.FrameUpdate",
                           // one tick, with the a key up
                           "A.FrameUpdate", "A.HandleKeys 0008", "A.Update", "A.Draw"}));
 }
@@ -303,6 +294,87 @@ TEST_F(Shell, LeftCtrlLeftAltDTogglesTheDebugOverlay) {
         EXPECT_EQ(DebugOverlay, expected);
         EXPECT_EQ(Calls, (Log{"A.FrameUpdate", "A.Draw"})) << "d is not a game key";
     }
+}
+
+// A screen whose key presses change nothing it shows before its next tick, as the race's
+// horn.
+class QuietKeys : public Recorder {
+  public:
+    using Recorder::Recorder;
+    bool KeyPressShowsAtOnce() const override { return false; }
+};
+
+// After the first pass, which always draws, a pass draws only when a tick ran or its
+// events changed the picture: a key pressed between two ticks wakes the loop, and for a
+// screen that shows its presses with the next tick it only reaches KeyPressed.
+TEST_F(Shell, APassWithoutATickDrawsOnlyWhenItsEventsChangedThePicture) {
+    struct Case {
+        const char* What;
+        bool Quiet;
+        std::vector<int> Held;
+        int Key;
+        Log SecondPass;
+    };
+    const Case cases[] = {
+        {"a game key, shown at once",
+         false,
+         {},
+         SDLK_UP,
+         {"S.KeyPressed 0", "S.FrameUpdate", "S.Draw"}},
+        {"a game key, shown with the next tick",
+         true,
+         {},
+         SDLK_UP,
+         {"S.KeyPressed 0", "S.FrameUpdate"}},
+        {"not a game key", false, {}, SDLK_b, {"S.FrameUpdate"}},
+        {"the debug overlay toggled",
+         true,
+         {SDLK_LCTRL, SDLK_LALT},
+         SDLK_d,
+         {"S.FrameUpdate", "S.Draw"}},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        Recorder loud{"S", log};
+        QuietKeys quiet{"S", log};
+        Recorder& screen = c.Quiet ? quiet : loud;
+        TheGame.SetScreen(&screen);
+        ReleaseAllKeys();
+        for (const int held : c.Held) {
+            KeyState()[held] = 1;
+        }
+        // Pressed while the first pass draws, so the second pass starts at once, before
+        // the next tick is due.
+        bool pressed = false;
+        screen.OnDraw = [&] {
+            if (!pressed) {
+                pressed = true;
+                PushKey(c.Key);
+            }
+        };
+        log.clear();
+        RunPasses(screen, {16, 0});
+        Log expected{"S.FrameUpdate", "S.HandleKeys 0000", "S.Update", "S.Draw"};
+        expected.insert(expected.end(), c.SecondPass.begin(), c.SecondPass.end());
+        EXPECT_EQ(log, expected) << c.What;
+        TheGame.CurrentScreen = nullptr;
+    }
+    DebugOverlay = false;
+
+    // A press between ticks that switches screens draws the new one, whatever the old
+    // one says.
+    QuietKeys quiet{"Q", Calls};
+    Recorder other{"B", Calls};
+    TheGame.SetScreen(&quiet);
+    quiet.OnDraw = [] { PushKey(SDLK_SPACE); };
+    quiet.OnKeyPressed = [&](GameKey) { Game->SetScreen(&other); };
+    other.OnFrameUpdate = [] { Game->Quit(); };
+    Calls.clear();
+    RunPasses(quiet, {16, 0});
+    EXPECT_EQ(Calls,
+              (Log{"Q.FrameUpdate", "Q.HandleKeys 0000", "Q.Update", "Q.Draw", "Q.KeyPressed 6",
+                   "Q.Leave", "B.Load", "B.Enter", "B.FrameUpdate", "B.Draw"}));
+    TheGame.CurrentScreen = nullptr;
 }
 
 TEST_F(Shell, SwitchingLoadsOnlyAnUnloadedScreenBehindTheLoadingFrame) {

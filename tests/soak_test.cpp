@@ -4,7 +4,7 @@
 // every few ticks, paused to the menu and continued once, and finished, after which the
 // race hands back to the menu and releases itself. Every race must finish. Every texture,
 // surface and sound chunk a race makes must be gone once it is released (they are counted
-// where they are made and freed), and resident memory must not grow from race to race.
+// where they are made and freed), and the heap in use must not grow from race to race.
 // Under LeakSanitizer (the sanitizer stage of scripts/test) any leak fails the run as well.
 #include "autopilot/Autopilot.h"
 #include "common/DataSet.h"
@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <limits>
 #include <malloc.h>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 // --- counting what the game makes ----------------------------------------------------------
 // These definitions in the test program take the place of the libraries' own for every
@@ -109,37 +109,68 @@ constexpr std::int32_t PauseAtTick = 700;
 // Races run before the memory is first measured: allocator pools, Mesa's caches and
 // the mixer settle during the first few.
 constexpr int WarmUpRaces = 10;
-// Resident memory wanders by a few megabytes from race to race as the allocator and
-// Mesa reuse their pools, so each figure is the lowest reading over this many races: a
-// leak raises the floor, noise does not.
-constexpr int MeasuredRaces = 10;
-// Growth allowed between the floor just after the warm-up and the floor of the last races.
-constexpr double AllowedGrowthMb = 1.0;
+// Growth allowed from one round over every track to the next, in bytes the allocator
+// has handed out and not got back, as the median over all rounds after the warm-up.
+// Measured over 60 races the rounds' means move by -0.12 to +0.16 MB, with one step of
+// +0.8 MB where a cache of the renderer grows once, and the median by +0.04 MB; a leak
+// of L per race moves every round by TrackCount * L.
+constexpr double AllowedGrowthPerRoundMb = 0.15;
 constexpr std::uint32_t TickMs = 16;
 
-// AddressSanitizer holds freed memory in quarantine, so resident memory says nothing
-// there; its leak checker takes the place of the measurement.
+// AddressSanitizer has its own allocator, whose figures say nothing of the game's;
+// its leak checker takes the place of the measurement.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool ResidentMemoryMeaningful = false;
+constexpr bool HeapFiguresMeaningful = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool ResidentMemoryMeaningful = false;
+constexpr bool HeapFiguresMeaningful = false;
 #else
-constexpr bool ResidentMemoryMeaningful = true;
+constexpr bool HeapFiguresMeaningful = true;
 #endif
 #else
-constexpr bool ResidentMemoryMeaningful = true;
+constexpr bool HeapFiguresMeaningful = true;
 #endif
 
-// Resident memory after handing freed heap back to the system.
+// The heap in use, from the allocator's own books: what malloc has handed out and not got
+// back, in its arenas and in blocks mapped on their own. Unlike resident memory it does
+// not move with the pages the allocator keeps or returns, with how full its pools are or
+// with how busy the machine is, so a run gives the same figures to a few kilobytes.
+double HeapInUseMb() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
 double ResidentMb() {
-    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0;
     long resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
            (1024.0 * 1024.0);
+}
+
+// Growth from round to round of races over every track, from the heap in use after each
+// race: the median of the differences between the means of consecutive rounds. A leak
+// raises every round; a cache that fills once raises one, which the median passes over.
+double MedianGrowthPerRound(const std::vector<double>& afterEachRace) {
+    std::vector<double> means;
+    for (std::size_t first = 0; first + TrackCount <= afterEachRace.size(); first += TrackCount) {
+        double sum = 0.0;
+        for (std::size_t i = first; i < first + TrackCount; ++i) {
+            sum += afterEachRace[i];
+        }
+        means.push_back(sum / TrackCount);
+    }
+    std::vector<double> growth;
+    for (std::size_t i = 1; i < means.size(); ++i) {
+        growth.push_back(means[i] - means[i - 1]);
+    }
+    if (growth.empty()) {
+        return 0.0;
+    }
+    std::sort(growth.begin(), growth.end());
+    const std::size_t middle = growth.size() / 2;
+    return growth.size() % 2 == 1 ? growth[middle] : (growth[middle - 1] + growth[middle]) / 2.0;
 }
 
 // The race clock, 16 ms a tick, so that races take the same course on any machine.
@@ -262,8 +293,7 @@ TEST(SoakTest, SixtyRacesThroughTheScreensLeaveNothingBehind) {
     SetGameClock(FakeClock);
     game.SetScreen(&Menu());
 
-    double settled = std::numeric_limits<double>::infinity();
-    double last = std::numeric_limits<double>::infinity();
+    std::vector<double> heapAfterRace;
     Counts baseline;
     int finished = 0;
     for (int race = 0; race < Races; ++race) {
@@ -288,23 +318,23 @@ TEST(SoakTest, SixtyRacesThroughTheScreensLeaveNothingBehind) {
         } else if (race >= TrackCount) {
             ASSERT_EQ(Live(), baseline) << "a race left some of its assets behind";
         }
-        if (race >= WarmUpRaces && race < WarmUpRaces + MeasuredRaces) {
-            settled = std::min(settled, ResidentMb());
-        } else if (race >= Races - MeasuredRaces) {
-            last = std::min(last, ResidentMb());
+        if (race >= WarmUpRaces) {
+            heapAfterRace.push_back(HeapInUseMb());
         }
     }
     SetGameClock(nullptr);
     game.SetScreen(nullptr);
     Game = nullptr;
-    std::printf("lowest resident memory in races %d to %d: %.1f MB, in the last %d: %.1f MB; "
-                "%d of %d races finished; live after each race: %zu textures, %zu surfaces, "
-                "%zu chunks\n",
-                WarmUpRaces + 1, WarmUpRaces + MeasuredRaces, settled, MeasuredRaces, last,
-                finished, Races, baseline.Textures, baseline.Surfaces, baseline.Chunks);
+    const double growth = MedianGrowthPerRound(heapAfterRace);
+    std::printf("heap in use after race %d: %.3f MB, after race %d: %.3f MB, median growth per "
+                "round of %d races %.3f MB; resident memory at the end %.1f MB; %d of %d races "
+                "finished; live after each race: %zu textures, %zu surfaces, %zu chunks\n",
+                WarmUpRaces + 1, heapAfterRace.front(), Races, heapAfterRace.back(), TrackCount,
+                growth, ResidentMb(), finished, Races, baseline.Textures, baseline.Surfaces,
+                baseline.Chunks);
     EXPECT_EQ(finished, Races);
-    if (ResidentMemoryMeaningful) {
-        EXPECT_LE(last - settled, AllowedGrowthMb);
+    if (HeapFiguresMeaningful) {
+        EXPECT_LE(growth, AllowedGrowthPerRoundMb) << "the heap grows from round to round";
     }
 }
 

@@ -1,22 +1,36 @@
 // Fixed-rate ticks from the millisecond clock, and the clock seam.
 #include "framework/FrameControl.h"
 
-#include <SDL/SDL.h>
+#include <ctime>
 
 namespace {
-// The clock a test installed with SetGameClock; null means SDL_GetTicks.
+// The clock a test installed with SetGameClock; null means MonotonicClock.
 ClockSource InstalledClock = nullptr;
+
+std::uint64_t MonotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
 
 // A rate of 0 or less is taken as 30 ticks a second; above 1000 a tick would last 0 ms.
 constexpr std::int32_t FallbackRate = 30;
 constexpr std::int32_t MaxRate = 1000;
 } // namespace
 
+std::uint32_t MonotonicClock() {
+    // Counted from the first reading, as SDL's counter is from its start-up, so that the
+    // count starts near 0 and wraps only after 49.7 days of play.
+    static const std::uint64_t first = MonotonicMilliseconds();
+    return static_cast<std::uint32_t>(MonotonicMilliseconds() - first);
+}
+
 std::uint32_t GameClock() {
     if (InstalledClock != nullptr) {
         return InstalledClock();
     }
-    return SDL_GetTicks();
+    return MonotonicClock();
 }
 
 void SetGameClock(ClockSource source) {

@@ -1,14 +1,20 @@
 // Fixed-rate logic ticks from a millisecond clock, and the clock seam through which the
-// shell and the race read time (SDL_GetTicks unless a test replaces it).
+// shell and the race read time (MonotonicClock unless a test replaces it).
 #pragma once
 
 #include <cstdint>
 
 using ClockSource = std::uint32_t (*)();
 
-// Milliseconds of the game clock: SDL_GetTicks, or the source a test installed.
+// Milliseconds since the clock was first read, from the system's monotonic clock, as a
+// 32-bit count that wraps (about every 49.7 days) like any millisecond tick counter. It
+// never goes back: a wall clock set back (by NTP, a resume from suspend, a hand) would
+// otherwise make every difference negative and stop the ticks, the race and its escape
+// key until the old time came round again.
+std::uint32_t MonotonicClock();
+// Milliseconds of the game clock: MonotonicClock, or the source a test installed.
 std::uint32_t GameClock();
-// Replaces the clock; nullptr goes back to SDL_GetTicks.
+// Replaces the clock; nullptr goes back to MonotonicClock.
 void SetGameClock(ClockSource source);
 
 // Turns elapsed milliseconds into whole ticks, carrying the fraction of a tick over to

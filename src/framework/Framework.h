@@ -72,6 +72,11 @@ class TScreen {
     virtual void FrameUpdate() = 0;
     virtual void HandleKeys(HeldKeys keys) = 0;
     virtual void KeyPressed(GameKey key) = 0;
+    // Whether KeyPressed may change what the screen shows before its next tick. The shell
+    // then draws a frame right after a press; otherwise a press between two ticks only
+    // records the key, and its effect shows in the frame of the tick that follows. A press
+    // that switches screens always gets its frame.
+    virtual bool KeyPressShowsAtOnce() const { return true; }
 };
 
 // Runs the screen's own Unload when it is loaded, then deletes it.
@@ -247,7 +252,10 @@ class TGame {
   private:
     void OpenAudio();
     void ShowLoadingFrame();
-    void HandleEvents(const std::uint8_t* keyState);
+    // Hands the pending events on; true when what the screen shows may have changed
+    // (the debug overlay was toggled, a key press reached a screen that shows it at once,
+    // or the screen was switched).
+    bool HandleEvents(const std::uint8_t* keyState);
     HeldKeys ReadHeldKeys(const std::uint8_t* keyState) const;
     void RunTicks(std::int32_t ticks, HeldKeys keys);
 

@@ -1,5 +1,6 @@
-// The main loop: each pass handles the pending events, runs the screen's FrameUpdate,
-// every logic tick that has fallen due, and draws one frame.
+// The main loop: each pass handles the pending events, runs the screen's FrameUpdate and
+// every logic tick that has fallen due, and draws a frame when any of that changed the
+// picture.
 #include "framework/FrameControl.h"
 #include "framework/Framework.h"
 #include "framework/SystemEvents.h"
@@ -52,11 +53,11 @@ int EventConnection() {
 // held back.
 void WaitForNextTick(const TFrameController& frames, int connection) {
     const std::int32_t wait = frames.MillisecondsToNextTick();
-    // Measured on SDL's own clock as well, so the wait ends even when a test's game
+    // Measured on the monotonic clock as well, so the wait ends even when a test's game
     // clock stands still.
-    const Uint32 start = SDL_GetTicks();
+    const std::uint32_t start = MonotonicClock();
     while (!WakeEventPending()) {
-        const std::int32_t waited = static_cast<std::int32_t>(SDL_GetTicks() - start);
+        const std::int32_t waited = static_cast<std::int32_t>(MonotonicClock() - start);
         const std::int32_t left = std::min(wait - waited, frames.MillisecondsToNextTick());
         if (left <= 0) {
             return;
@@ -84,27 +85,36 @@ void TGame::MainLoop() {
         if (frameShowsLatestTick) {
             WaitForNextTick(frames, connection);
         }
-        HandleEvents(keyState);
+        const bool pictureChanged = HandleEvents(keyState);
         const HeldKeys held = ReadHeldKeys(keyState);
         if (CurrentScreen != nullptr) {
-            // Per-frame work (the engine sound) must not stop the game when it fails once.
+            // Per-pass work (the engine sound) must not stop the game when it fails once.
             try {
                 CurrentScreen->FrameUpdate();
             } catch (...) {
             }
         }
-        RunTicks(frames.TicksDue(), held);
-        DrawFrame();
-        SDL_GL_SwapBuffers();
+        const std::int32_t ticks = frames.TicksDue();
+        RunTicks(ticks, held);
+        // Only a tick or an event changes the picture. A pass woken by a key between two
+        // ticks (a race's steering, or the extra presses of X's auto-repeat) draws nothing:
+        // that frame would show what is on display already, and while it was drawn the
+        // next tick, the one that reads the key, would wait behind it.
+        if (!frameShowsLatestTick || ticks > 0 || pictureChanged) {
+            DrawFrame();
+            SDL_GL_SwapBuffers();
+        }
         frameShowsLatestTick = true;
     }
 }
 
-void TGame::HandleEvents(const std::uint8_t* keyState) {
+bool TGame::HandleEvents(const std::uint8_t* keyState) {
     // A quit signal ends the game as the window's close button does.
     if (SystemEvents::QuitSignalled()) {
         QuitRequested = true;
     }
+    const TScreen* const before = CurrentScreen;
+    bool pictureChanged = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
@@ -114,16 +124,19 @@ void TGame::HandleEvents(const std::uint8_t* keyState) {
             const int code = event.key.keysym.sym;
             if (code == DebugKey && keyState[DebugCtrl] != 0 && keyState[DebugAlt] != 0) {
                 DebugOverlay = !DebugOverlay;
+                pictureChanged = true;
             }
             // Errors from KeyPressed are not caught: they end the game. The current
             // screen is looked up for every call, as a press may switch screens.
             for (int key = 0; key < GameKeyCount; ++key) {
                 if (KeyCodes[static_cast<std::size_t>(key)] == code && CurrentScreen != nullptr) {
+                    pictureChanged = pictureChanged || CurrentScreen->KeyPressShowsAtOnce();
                     CurrentScreen->KeyPressed(static_cast<GameKey>(key));
                 }
             }
         }
     }
+    return pictureChanged || CurrentScreen != before;
 }
 
 HeldKeys TGame::ReadHeldKeys(const std::uint8_t* keyState) const {

@@ -247,20 +247,185 @@ void DrawTilesInOrder(const TileWindow& window, std::size_t count, BlendSwitch& 
     }
 }
 
+using TexelRect = TGameScreen::TTexelRect;
+using RoadCover = TGameScreen::TRoadCover;
+
+constexpr TexelRect WholeTile{0, 0, TileSize, TileSize};
+constexpr std::size_t TileTexels = static_cast<std::size_t>(TileSize) * TileSize;
+
+std::size_t TexelIndex(std::int32_t x, std::int32_t y) {
+    return static_cast<std::size_t>(y) * TileSize + static_cast<std::size_t>(x);
+}
+
+bool IsEmpty(const TexelRect& r) {
+    return r.X1 <= r.X0 || r.Y1 <= r.Y0;
+}
+std::int32_t Area(const TexelRect& r) {
+    return IsEmpty(r) ? 0 : (r.X1 - r.X0) * (r.Y1 - r.Y0);
+}
+
+// The smallest rectangle within a part of a sprite that holds all of that part's texels
+// that are not wholly transparent; empty when there are none. The whole part when the
+// kept surface cannot tell (not 32-bit with alpha).
+TexelRect ShownTexels(const Sprite& sprite, const TexelRect& part) {
+    const SDL_Surface* const surface = sprite.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0 ||
+        part.X1 > surface->w || part.Y1 > surface->h) {
+        return part;
+    }
+    const Uint32 alphaMask = surface->format->Amask;
+    TexelRect shown{part.X1, part.Y1, part.X0, part.Y0};
+    for (std::int32_t y = part.Y0; y < part.Y1; ++y) {
+        const auto* const row =
+            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (std::int32_t x = part.X0; x < part.X1; ++x) {
+            if ((row[x] & alphaMask) != 0) {
+                shown = {std::min(shown.X0, x), std::min(shown.Y0, y), std::max(shown.X1, x + 1),
+                         std::max(shown.Y1, y + 1)};
+            }
+        }
+    }
+    return shown;
+}
+
+// The largest rectangle of marked texels of a tile, inclusive of its last column and row
+// (X1, Y1 are the last marked ones); empty when none is marked.
+TexelRect LargestMarkedRect(const std::array<bool, TileTexels>& marked) {
+    TexelRect best{0, 0, -1, -1};
+    std::int32_t bestArea = 0;
+    std::array<std::int32_t, TileSize> height{};
+    for (std::int32_t y = 0; y < TileSize; ++y) {
+        for (std::int32_t x = 0; x < TileSize; ++x) {
+            height[x] = marked[TexelIndex(x, y)] ? height[x] + 1 : 0;
+        }
+        // Every run of columns at least as high as the lowest of them, bottom row y.
+        for (std::int32_t left = 0; left < TileSize; ++left) {
+            std::int32_t lowest = TileSize;
+            for (std::int32_t right = left; right < TileSize && height[right] > 0; ++right) {
+                lowest = std::min(lowest, height[right]);
+                const std::int32_t area = lowest * (right - left + 1);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {left, y - lowest + 1, right, y};
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// Where a tile-sized sprite, drawn over its tile with linear filtering, can show and
+// where it hides what lies under it. A pixel takes the two texels nearest its sample
+// point along each axis, clamped at the tile's edges: a sample u texels from the left
+// edge takes texels floor(u - 0.5) and the one after. So the sprite reaches the samples
+// up to half a texel beyond its texels that are not wholly transparent, and hides the
+// samples whose texels are all opaque; both are taken to whole texels with half a texel
+// to spare, so that the rasterizer's rounding of a sample point cannot cross them. A
+// surface that is not 32-bit with alpha reaches everywhere and hides nothing.
+RoadCover CoverOf(const Sprite& sprite) {
+    const SDL_Surface* const surface = sprite.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0 ||
+        surface->w != TileSize || surface->h != TileSize) {
+        return {WholeTile, {}};
+    }
+    const Uint32 alphaMask = surface->format->Amask;
+    std::array<bool, TileTexels> opaque{};
+    TexelRect shown{TileSize, TileSize, -1, -1};
+    for (std::int32_t y = 0; y < TileSize; ++y) {
+        const auto* const row =
+            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (std::int32_t x = 0; x < TileSize; ++x) {
+            const Uint32 alpha = row[x] & alphaMask;
+            opaque[TexelIndex(x, y)] = alpha == alphaMask;
+            if (alpha != 0) {
+                shown = {std::min(shown.X0, x), std::min(shown.Y0, y), std::max(shown.X1, x),
+                         std::max(shown.Y1, y)};
+            }
+        }
+    }
+    RoadCover cover;
+    if (shown.X1 >= 0) {
+        cover.Reach = {std::max(shown.X0 - 1, 0), std::max(shown.Y0 - 1, 0),
+                       std::min(shown.X1 + 2, TileSize), std::min(shown.Y1 + 2, TileSize)};
+    }
+    const TexelRect solid = LargestMarkedRect(opaque);
+    if (solid.X1 >= 0) {
+        // At the tile's edges the clamp takes the edge texel twice: nothing to spare there.
+        const auto from = [](std::int32_t first) { return first == 0 ? 0 : first + 1; };
+        const auto to = [](std::int32_t last) { return last == TileSize - 1 ? TileSize : last; };
+        cover.Hides = {from(solid.X0), from(solid.Y0), to(solid.X1), to(solid.Y1)};
+    }
+    return cover;
+}
+
+// A road must hide at least this much of its tile for its terrain to be drawn in parts
+// around it: each part is a quad of its own, and below this the quads cost more than the
+// pixels they spare.
+constexpr std::int32_t SplitTerrainArea = TileSize * TileSize / 4;
+
+// One sprite of a layer of the tile window: the part of it drawn, in texels from its
+// top-left corner, at the tile's place.
+struct LayerSprite {
+    const Sprite* Image;
+    bool Opaque;
+    std::int32_t X;
+    std::int32_t Y;
+    TexelRect Part;
+};
+using Layer = std::array<LayerSprite, 4 * std::tuple_size<TileWindow>::value>;
+
+void DrawPart(const LayerSprite& sprite) {
+    const TexelRect& p = sprite.Part;
+    if (p.X0 == 0 && p.Y0 == 0 && p.X1 == TileSize && p.Y1 == TileSize) {
+        TGame::DrawSprite(*sprite.Image, sprite.X, sprite.Y);
+        return;
+    }
+    TGame::DrawSpriteRegion(*sprite.Image, p.X0, p.Y0, p.X1 - p.X0, p.Y1 - p.Y0, sprite.X + p.X0,
+                            sprite.Y + p.Y0);
+}
+
+// The parts of a tile outside the rectangle: the strips above and below it across the
+// tile, and those left and right of it; the whole tile when the rectangle is empty.
+std::size_t PartsAround(const TexelRect& hole, std::array<TexelRect, 4>& parts) {
+    if (IsEmpty(hole)) {
+        parts[0] = WholeTile;
+        return 1;
+    }
+    const TexelRect candidates[4] = {{0, 0, TileSize, hole.Y0},
+                                     {0, hole.Y1, TileSize, TileSize},
+                                     {0, hole.Y0, hole.X0, hole.Y1},
+                                     {hole.X1, hole.Y0, TileSize, hole.Y1}};
+    std::size_t n = 0;
+    for (const TexelRect& part : candidates) {
+        if (!IsEmpty(part)) {
+            parts[n++] = part;
+        }
+    }
+    return n;
+}
+
 // With every sprite of the window exactly one tile in size, the squares meet edge to edge
 // and never overlap, and each road lies over its own tile's image alone: all images and
 // then all roads give the same picture as image and road tile after tile, and within a
 // layer the order shows nowhere. So each layer is drawn opaque sprites first, then the
 // rest, each part grouped by texture: consecutive quads share their state and binding,
-// and the driver takes them as a few batches instead of one draw for every tile.
-void DrawTilesGrouped(const TileWindow& window, std::size_t count, BlendSwitch& blend) {
-    struct LayerSprite {
-        const Sprite* Image;
-        bool Opaque;
-        std::int32_t X;
-        std::int32_t Y;
+// and the driver takes them as a few batches instead of one draw for every tile. Under a
+// road the terrain is drawn only where the road does not hide it, and the road only where
+// it shows: the pixels left out would be painted over exactly, or blended with nothing.
+void DrawTilesGrouped(TGameScreen& race, const TileWindow& window, std::size_t count,
+                      BlendSwitch& blend) {
+    const auto coverOf = [&race](const Sprite& road) -> const RoadCover& {
+        const auto known = race.RoadCovers.find(road.Texture);
+        if (known != race.RoadCovers.end()) {
+            return known->second;
+        }
+        return race.RoadCovers.emplace(road.Texture, CoverOf(road)).first->second;
     };
-    std::array<LayerSprite, std::tuple_size<TileWindow>::value> layer{};
+    Layer layer{};
     const auto drawLayer = [&](std::size_t n) {
         const auto begin = layer.begin();
         const auto end = begin + static_cast<std::ptrdiff_t>(n);
@@ -272,20 +437,38 @@ void DrawTilesGrouped(const TileWindow& window, std::size_t count, BlendSwitch& 
         });
         for (auto p = begin; p != end; ++p) {
             blend.Set(!p->Opaque);
-            TGame::DrawSprite(*p->Image, p->X, p->Y);
+            DrawPart(*p);
         }
     };
     std::size_t n = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (window[i].Image != nullptr) {
-            layer[n++] = {window[i].Image, window[i].ImageOpaque, window[i].X, window[i].Y};
+        const TilePlacement& tile = window[i];
+        if (tile.Image == nullptr) {
+            continue;
+        }
+        TexelRect hidden;
+        if (tile.Road != nullptr) {
+            hidden = tile.RoadOpaque ? WholeTile : coverOf(*tile.Road).Hides;
+            if (Area(hidden) < SplitTerrainArea) {
+                hidden = {};
+            }
+        }
+        std::array<TexelRect, 4> parts{};
+        const std::size_t partCount = PartsAround(hidden, parts);
+        for (std::size_t k = 0; k < partCount; ++k) {
+            layer[n++] = {tile.Image, tile.ImageOpaque, tile.X, tile.Y, parts[k]};
         }
     }
     drawLayer(n);
     n = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (window[i].Road != nullptr) {
-            layer[n++] = {window[i].Road, window[i].RoadOpaque, window[i].X, window[i].Y};
+        const TilePlacement& tile = window[i];
+        if (tile.Road == nullptr) {
+            continue;
+        }
+        const TexelRect reach = tile.RoadOpaque ? WholeTile : coverOf(*tile.Road).Reach;
+        if (!IsEmpty(reach)) {
+            layer[n++] = {tile.Road, tile.RoadOpaque, tile.X, tile.Y, reach};
         }
     }
     drawLayer(n);
@@ -437,7 +620,7 @@ void DrawTiles(TGameScreen& race, std::int32_t cx, std::int32_t cy, const ViewTo
     }
     BlendSwitch blend;
     if (allTileSized && path == RaceDrawing::Fast) {
-        DrawTilesGrouped(window, count, blend);
+        DrawTilesGrouped(race, window, count, blend);
     } else {
         DrawTilesInOrder(window, count, blend);
     }
@@ -663,9 +846,18 @@ void DrawPanel(TGameScreen& race, RaceDrawing path) {
     TGame::DrawSpriteRegion(panel, column, row, panel.Width - column, panel.Height - row,
                             hud::PanelX + column, hud::PanelY + row);
     glEnable(GL_BLEND);
-    TGame::DrawSpriteRegion(panel, 0, 0, panel.Width, row, hud::PanelX, hud::PanelY);
-    TGame::DrawSpriteRegion(panel, 0, row, column, panel.Height - row, hud::PanelX,
-                            hud::PanelY + row);
+    if (race.PanelShownTexture != panel.Texture) {
+        race.PanelTopShown = ShownTexels(panel, {0, 0, panel.Width, row});
+        race.PanelSideShown = ShownTexels(panel, {0, row, column, panel.Height});
+        race.PanelShownTexture = panel.Texture;
+    }
+    // A wholly transparent texel, sampled nearest, leaves what is under it as it was.
+    for (const TexelRect& part : {race.PanelTopShown, race.PanelSideShown}) {
+        if (!IsEmpty(part)) {
+            TGame::DrawSpriteRegion(panel, part.X0, part.Y0, part.X1 - part.X0, part.Y1 - part.Y0,
+                                    hud::PanelX + part.X0, hud::PanelY + part.Y0);
+        }
+    }
 }
 
 void DrawHud(TGameScreen& race, RaceDrawing path) {

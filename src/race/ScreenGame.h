@@ -45,6 +45,8 @@ class TGameScreen : public TScreen {
     void FrameUpdate() override;
     void HandleKeys(HeldKeys keys) override;
     void KeyPressed(GameKey key) override;
+    // A press only sounds the horn: the steering and the pedals are read in the tick.
+    bool KeyPressShowsAtOnce() const override { return false; }
 
     // Engine loop.
     void InitEngineLoop();
@@ -72,10 +74,31 @@ class TGameScreen : public TScreen {
     // kept surfaces the first time a tile shows them: those tiles are drawn without
     // blending. The race's textures never change while it lives.
     std::unordered_map<std::uint32_t, bool> OpaqueTextures;
+    // Which parts of a road cell its texture can show (Reach) and wholly hides what is
+    // under it (Hides), in texels from the cell's top-left corner, by texture, found the
+    // first time a tile shows the cell: a road tile draws its terrain only where it is
+    // not hidden and its road only where it reaches.
+    struct TTexelRect {
+        std::int32_t X0 = 0;
+        std::int32_t Y0 = 0;
+        std::int32_t X1 = 0;
+        std::int32_t Y1 = 0;
+    };
+    struct TRoadCover {
+        TTexelRect Reach;
+        TTexelRect Hides;
+    };
+    std::unordered_map<std::uint32_t, TRoadCover> RoadCovers;
     // The screen under the instrument panel's opaque body, for the panel texture named,
     // found the first time the panel shows: the world is not drawn there.
     std::uint32_t PanelCoverTexture = 0;
     TScreenArea PanelCover = TScreenArea::None();
+    // The panel's texels that are not wholly transparent in its two blended parts, the
+    // strip above the cover and the end left of it, for the panel texture named: only
+    // those are blended over the world.
+    std::uint32_t PanelShownTexture = 0;
+    TTexelRect PanelTopShown;
+    TTexelRect PanelSideShown;
 
     // Traffic route handlers.
     std::pair<std::int32_t, bool> NextSegment(const TAutoCar& car) const;

@@ -14,6 +14,13 @@ fail() {
   exit 1
 }
 
+# The checkout may lie under a directory the player cannot enter (mktemp -d and home
+# directories are 0700), so the player runs a copy of the sources that it can read, as a
+# player who cloned the game would; builds and the repository stay behind.
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | (mkdir "$work/src" &&
+  tar -C "$work/src" --no-same-owner -xf -)
+chmod -R a+rX "$work/src"
+
 bin="$work/bin"
 mkdir "$bin"
 for tool in bash sh dirname id grep cat env printf nproc cmake; do
@@ -38,7 +45,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 code=0
 output=$(cd "$work" && env -i PATH="$bin" HOME="$work" WOOLRUN_BUILD="$work/build" \
-  "${as_player[@]}" bash "$source_dir/scripts/play" 2>&1) || code=$?
+  "${as_player[@]}" bash "$work/src/scripts/play" 2>&1) || code=$?
 
 [ $code -eq 1 ] || fail "exit code $code: $output"
 grep -qx '  sudo apt-get install libsdl-mixer1.2-dev' <<<"$output" || fail "no apt-get line: $output"

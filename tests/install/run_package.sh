@@ -92,8 +92,10 @@ done
 root="$work/root"
 mkdir -p "$root"/var/lib/dpkg/{info,updates,triggers}
 touch "$root/var/lib/dpkg/status"
+# dpkg looks for ldconfig and start-stop-daemon on the PATH, and an ordinary user's PATH
+# on Debian has no sbin directories.
 scratch_dpkg() {
-  dpkg --root="$root" --force-not-root --force-script-chrootless --force-depends --log=/dev/null \
+  PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$root" --force-not-root --force-script-chrootless --force-depends --log=/dev/null \
     "$@" >"$work/dpkg.log" 2>&1 || fail "dpkg $*: $(cat "$work/dpkg.log")"
 }
 owner() { dpkg-query --admindir="$root/var/lib/dpkg" -S "$1" 2>/dev/null | cut -d: -f1; }

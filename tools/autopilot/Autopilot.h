@@ -46,7 +46,7 @@ class TAutopilot {
 
     // Drives tick by tick until the race is finished or over (it stops in that tick,
     // before the race hands back to the menu and releases itself) or maxTicks have run.
-    // The race clock is a fake one for the drive and SDL_GetTicks again afterwards.
+    // The race clock is a fake one for the drive and the game clock again afterwards.
     TAutopilotResult Run(std::int32_t maxTicks);
 
   private:
