@@ -7,7 +7,6 @@
 #include "launcher/Places.h"
 #include "launcher/PlayerFiles.h"
 #include "launcher/Processes.h"
-#include "launcher/RendererThreads.h"
 #include "launcher/Report.h"
 #include "launcher/WindowFit.h"
 
@@ -15,8 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
-#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,30 +119,15 @@ bool CompatLibraryInstalled() {
     return access(library.c_str(), R_OK) == 0;
 }
 
-// The cores this process may run on, which the game inherits: fewer than the machine's
-// when the player pinned the launcher.
-unsigned UsableCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) != 0) {
-        return 1;
-    }
-    return static_cast<unsigned>(CPU_COUNT(&cores));
-}
-
 // The game's environment: the player's, with the video driver SDL 1.2 needs (without it
-// SDL 1.2 falls back to drawing in the terminal when the X server refuses), the software
-// renderer's thread count and, for the compatibility library, the library path and its
-// settings.
+// SDL 1.2 falls back to drawing in the terminal when the X server refuses) and, for the
+// compatibility library, the library path and its settings.
 Environment GameEnvironment(const Environment& player, const LaunchOptions& options,
                             bool fullscreen, bool windowManager, const WindowChoice& window,
                             const Reporter& reporter) {
     Environment game = player;
     if (!game.GetNonEmpty("SDL_VIDEODRIVER")) {
         game.Set("SDL_VIDEODRIVER", "x11");
-    }
-    if (const std::optional<std::string> threads = RendererThreads(player, UsableCores())) {
-        game.Set("LP_NUM_THREADS", *threads);
     }
     // Both libraries take the place; a player's own choice of it stands.
     if (window.Position && !player.Get("SDL_VIDEO_WINDOW_POS") &&
