@@ -15,7 +15,12 @@ rm -f "$artifacts"/*.png
 
 . "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/woolrun-e2e-XXXXXX")
-trap 'stop_started; rm -rf "$work"' EXIT
+# Also what a script that adds its own steps to the end calls last (tests/pad/lib.sh).
+cleanup() {
+  stop_started
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 step() { echo "== $*"; }
 
