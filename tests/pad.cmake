@@ -12,8 +12,11 @@ if(NOT WOOLRUN_PAD_XRES_FOUND)
   return()
 endif()
 
+# The shim takes SDL 2's functions from the companion and links only the dynamic loader.
 add_library(woolrun_pad_shim MODULE pad/VirtualPadShim.cpp)
-target_link_libraries(woolrun_pad_shim PRIVATE PkgConfig::WOOLRUN_PAD_SDL2 ${CMAKE_DL_LIBS})
+target_include_directories(woolrun_pad_shim PRIVATE ${WOOLRUN_PAD_SDL2_INCLUDE_DIRS})
+target_compile_options(woolrun_pad_shim PRIVATE ${WOOLRUN_PAD_SDL2_CFLAGS_OTHER})
+target_link_libraries(woolrun_pad_shim PRIVATE ${CMAKE_DL_LIBS})
 add_executable(woolrun_pad_xtool pad/PadXTool.cpp)
 target_link_libraries(woolrun_pad_xtool PRIVATE PkgConfig::WOOLRUN_PAD_XRES
                       PkgConfig::WOOLRUN_PAD_X)
