@@ -134,15 +134,14 @@ bool GlContextAlive() {
 // every race load the same music and effects: one decoded copy of each, however many
 // samples use it, keeps a long tune from taking its size again in every race. Each sample
 // gets a chunk record of its own (its own volume) that borrows the decoded samples, as
-// the race's engine window does; the decoded chunk goes with the last of them. The list
-// is never destroyed: the screens still alive at the end (a race) keep theirs to the end.
+// the race's engine window does; the decoded chunk goes with the last of them.
 struct SharedSound {
     DataFingerprint Print;
     Mix_Chunk* Decoded;
     int Users;
 };
 std::vector<SharedSound>& SharedSounds() {
-    static auto& sounds = *new std::vector<SharedSound>();
+    static std::vector<SharedSound> sounds;
     return sounds;
 }
 
