@@ -29,3 +29,13 @@ foreach(pad_case walk fullscreen race focus endings layouts refusals idle)
   set_tests_properties(pad_${pad_case} PROPERTIES TIMEOUT 300
     ENVIRONMENT WOOLRUN_SDL12_COMPAT_DIR=/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
 endforeach()
+
+# The same companion as the installed launcher starts it beside the game, on the classic
+# library and the compatibility library's scaled window, and not at all with --no-gamepad.
+# It installs this build, as the install tests do.
+add_test(NAME pad_launcher
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/pad/launcher_pad.sh ${CMAKE_BINARY_DIR}
+          $<TARGET_FILE:woolrun_pad_shim> $<TARGET_FILE:woolrun_pad_xtool>
+          ${CMAKE_BINARY_DIR}/artifacts)
+set_tests_properties(pad_launcher PROPERTIES TIMEOUT 300 RESOURCE_LOCK woolrun_install_manifest
+  ENVIRONMENT WOOLRUN_SDL12_COMPAT_DIR=/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat)
