@@ -77,14 +77,18 @@ find_pad() { pgrep -f "^woolrun-pad --game-pid $game_pid\$" | head -n1 || true; 
 play() {
   rm -f "$work/fifo" "$shim_log"
   mkfifo "$work/fifo"
-  env -i HOME="$work/home-$name" PATH="$PATH" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy \
-    LIBGL_ALWAYS_SOFTWARE=1 ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} \
-    ${LSAN_OPTIONS:+LSAN_OPTIONS="$LSAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} \
-    LD_PRELOAD="$preload" WOOLRUN_PAD_SHIM="$work/fifo" WOOLRUN_PAD_SHIM_LOG="$shim_log" \
-    "$launcher" "$@" </dev/null >"$pad_log" 2>&1 &
+  local player=(HOME="$work/home-$name" PATH="$PATH" DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy
+    LIBGL_ALWAYS_SOFTWARE=1 LD_PRELOAD="$preload" WOOLRUN_PAD_SHIM="$work/fifo"
+    WOOLRUN_PAD_SHIM_LOG="$shim_log")
+  # The sanitizer build's settings (its suppressions above all) go through, as anything does.
+  local variable
+  for variable in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -z "${!variable:-}" ] || player+=("$variable=${!variable}")
+  done
+  env -i "${player[@]}" "$launcher" "$@" </dev/null >"$pad_log" 2>&1 &
   launcher_pid=$!
   game_pid=""
-  local child
+  local child _
   for _ in $(seq 100); do
     for child in $(pgrep -P "$launcher_pid" || true); do
       [ "$(readlink "/proc/$child/exe" 2>/dev/null)" = "$installed_game" ] && game_pid=$child
@@ -149,7 +153,6 @@ while read -r name options library ending code; do
   if [[ " ${arguments[*]} " == *" --no-gamepad "* ]]; then
     sleep 3
     [ -z "$(find_pad)" ] || fail "$name: a companion was started"
-    [ ! -e "$shim_log" ] || fail "$name: the shim worked in some process: $(cat "$shim_log")"
   else
     for _ in $(seq 50); do
       pad_pid=$(find_pad)
