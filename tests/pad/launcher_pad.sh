@@ -67,8 +67,13 @@ expect_new_screen() { # before after what
   echo "$3: ${count%% *} pixels changed"
   [ "${count%% *}" -gt 50000 ] || fail "$3: the screen barely changed ($count pixels)"
 }
-# A process that has ended: gone, or a zombie its new parent has not reaped yet.
-ended() { [ ! -e "/proc/$1" ] || [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = Z ]; }
+# A process that has ended: a zombie its parent has not reaped yet, or gone. Its state is
+# read once: a zombie may be reaped between two looks at it.
+ended() {
+  local state
+  state=$(sed -n 's/^.*) \(.\).*$/\1/p' "/proc/$1/stat" 2>/dev/null) || true
+  [ -z "$state" ] || [ "$state" = Z ]
+}
 # The companion started for this game, by its command line.
 find_pad() { pgrep -f "^woolrun-pad --game-pid $game_pid\$" | head -n1 || true; }
 
@@ -112,16 +117,15 @@ sdl_library() {
   fi
 }
 
-# The launcher's end: its exit code, and the moment the game ended (the launcher ends
-# only after the game, whose end it reports).
+# The game's end and the launcher's, which follows it (the launcher waits for the game and
+# passes its exit code on): the launcher's exit code, and the moment the game ended.
 expect_launcher_exit() { # code what
-  local status=0
+  local status=0 _
   for _ in $(seq 500); do
-    ended "$game_pid" || ended "$launcher_pid" && break
+    ended "$game_pid" && break
     sleep 0.02
   done
-  ended "$game_pid" || ended "$launcher_pid" ||
-    fail "$2: the game still runs ($(cat "/proc/$game_pid/stat" 2>&1)): $(cat "$pad_log")"
+  ended "$game_pid" || fail "$2: the game still runs 10 s later: $(cat "$pad_log")"
   mark_ending
   wait "$launcher_pid" || status=$?
   launcher_pid=""
