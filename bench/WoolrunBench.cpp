@@ -603,7 +603,7 @@ class TDroppedTicksProbe : public TScreen {
 };
 
 int RunDroppedTicks(double seconds) {
-    if (DataFileChecksum("sprites/copyright.dat") != DataKeys::Expected) {
+    if (DataFileChecksum(DataSet::Copyright.Name) != DataKeys::Expected) {
         return 1;
     }
     std::printf("race ticks without a frame in the main loop (%.0f s, track 1, autopilot)\n",

@@ -73,3 +73,37 @@ build_all() {
   cmake -S "$WOOLRUN_ROOT" -B "$WOOLRUN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$WOOLRUN_BUILD" -j "$(nproc)"
 }
+
+# The build with AddressSanitizer and UndefinedBehaviorSanitizer of the game and its tests
+# (scripts/test.d/10-sanitizers.sh, scripts/soak-keys), in WOOLRUN_ASAN_BUILD.
+WOOLRUN_ASAN_BUILD=${WOOLRUN_ASAN_BUILD:-$WOOLRUN_ROOT/build-asan}
+build_sanitized() {
+  WOOLRUN_BUILD=$WOOLRUN_ASAN_BUILD build_all -DWOOLRUN_SANITIZE=address,undefined \
+    -DWOOLRUN_BENCH=OFF -DWOOLRUN_TESTS=ON
+}
+
+# sanitizer_options: the sanitizers' settings for the programs of a sanitizer build. Only
+# findings in Mesa, X and SDL are suppressed (tests/sanitizers/), and undefined behaviour
+# stops the program. Exports LSAN_OPTIONS and UBSAN_OPTIONS, and sets asan_checks to
+# AddressSanitizer's stricter checks, for ASAN_OPTIONS beside its detect_leaks.
+sanitizer_options() {
+  local supp="$WOOLRUN_ROOT/tests/sanitizers"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+  asan_checks="strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+}
+
+# sanitized_game GAME: how the game of a sanitizer build runs with the leak checker on its
+# own (scripts/soak-keys, the quit leak test): sets game_preload for LD_PRELOAD and
+# game_asan for ASAN_OPTIONS, after sanitizer_options. Mesa's driver stays loaded to the
+# end, so that what its globals hold at the leak check is reachable and named, not leaked
+# from a module gone by then; the sanitizer runtime must come first. An abort (a hang is
+# ended so) prints where the game stood.
+sanitized_game() {
+  sanitizer_options
+  local multiarch asan_runtime
+  multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+  asan_runtime=$(ldd "$1" | awk '/libasan/ { print $3 }')
+  game_preload=$asan_runtime:/usr/lib/$multiarch/dri/swrast_dri.so
+  game_asan="detect_leaks=1:handle_abort=1:$asan_checks"
+}

@@ -4,6 +4,7 @@
 #include "common/DataSet.h"
 #include "framework/Framework.h"
 #include "menus/ScreenMenu.h"
+#include "race/ScreenGame.h"
 #include "screens/ScreenIntro.h"
 
 #include <cstdio>
@@ -52,7 +53,11 @@ int RunProgram() {
         // Declared after the game, so the screens go first: they may still reach Game.
         const ScreenOwner<TIntroScreen> intro(new TIntroScreen());
         result = game.Instance.RunGame(intro.get());
-        // The menu belongs to its own unit, not to the intro; it too goes before the game.
+        // A game that quits in a race or its pause menu (a quit signal, the window's
+        // close) still has the race; it goes first, returning its share of the sounds it
+        // borrows from the intro's. The menu belongs to its own unit, not to the intro; it
+        // too goes before the game.
+        FreeRaceScreen();
         FreeMenuScreen();
     }
     if (const char* const failure = RunGameFailure(result)) {

@@ -355,8 +355,8 @@ TEST(Art, PlainTerrainCellsAreWhollySolidOrWhollyFree) {
 // The board before a bend is the hills sheet's spare cell: it stops a car where the board
 // and its posts stand, and only there, and the grass round it is free.
 TEST(Art, TheBendWarningBlocksOnlyWhereItStands) {
-    const Picture picture = LoadPicture("sprites/hills_on_grass.dat");
-    const Picture mask = LoadPicture("sprites/hills_on_grass_mask.dat");
+    const Picture picture = LoadPicture(DataSet::HillsOnGrass.Name);
+    const Picture mask = LoadPicture(DataSet::HillsOnGrassMask.Name);
     const int ox = content::CellColumn(content::SpareCellMask) * 64;
     const int oy = content::CellRow(content::SpareCellMask) * 64;
     int solid = 0;

@@ -96,8 +96,9 @@ extern "C" void glDeleteTextures(GLsizei count, const GLuint* names) {
 namespace {
 
 constexpr int Races = 60;
-// The races go through the menu, as a player's do: round the tracks it offers.
-constexpr int TrackCount = MenuTrackCount;
+// The races go round every track of the data set: those the menu offers through the menu,
+// as a player's do, any beyond them started as the menu starts a race.
+constexpr int TrackCount = DataSet::TrackCount;
 // A race that has not finished by then never will: the slowest track's time limit is far
 // shorter.
 constexpr std::int32_t MaxTicksPerRace = 40000;
@@ -228,6 +229,11 @@ void ChooseTrack(int track) {
         Press(KeyEscape);
     }
     ASSERT_EQ(menus.Current->Parent, menus.Root.get());
+    if (track > MenuTrackCount) {
+        Menu().LoadTrackPreview(static_cast<std::uint8_t>(track));
+        Game->SetScreen(GetRaceScreen());
+        return;
+    }
     for (int i = 0; i < MenuSlots && menus.Current->Caption != "Start"; ++i) {
         Press(KeyUp);
     }
@@ -249,15 +255,16 @@ struct RaceOutcome {
 };
 
 // Ticks the current screen as the main loop does, with the autopilot's keys while the
-// race is on, until the race has handed back to the menu and released itself.
-RaceOutcome DriveRace() {
+// race is on, until the race has handed back to the menu and released itself. A race
+// chosen in the menu is paused once and continued from the menu.
+RaceOutcome DriveRace(const bool pauses) {
     RaceOutcome outcome;
     TGameScreen* const race = RaceScreen;
     TAutopilot pilot(*race);
     while (RaceScreen != nullptr && outcome.Ticks < MaxTicksPerRace) {
         Now += TickMs;
         ++outcome.Ticks;
-        if (outcome.Ticks == PauseAtTick) {
+        if (pauses && outcome.Ticks == PauseAtTick) {
             // Escape held for a tick pauses the race to the menu; "Continue" resumes it.
             Game->CurrentScreen->HandleKeys(static_cast<HeldKeys>(1u << KeyEscape));
             EXPECT_EQ(Game->CurrentScreen, &Menu());
@@ -305,9 +312,10 @@ TEST(SoakTest, SixtyRacesThroughTheScreensLeaveNothingBehind) {
         ASSERT_TRUE(RaceScreen->Loaded);
         ASSERT_NE(RaceScreen->EngineSound.Chunk, nullptr);
 
-        const RaceOutcome outcome = DriveRace();
+        const bool inMenu = track <= MenuTrackCount;
+        const RaceOutcome outcome = DriveRace(inMenu);
         EXPECT_TRUE(outcome.Finished) << "not finished after " << outcome.Ticks << " ticks";
-        EXPECT_TRUE(outcome.Paused);
+        EXPECT_EQ(outcome.Paused, inMenu);
         ASSERT_EQ(RaceScreen, nullptr) << "the race did not release itself";
         ASSERT_EQ(game.CurrentScreen, &Menu());
         finished += outcome.Finished ? 1 : 0;

@@ -12,11 +12,9 @@ seconds=${WOOLRUN_FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ build_all -DWOOLRUN_FUZZ=ON -DWOOLRUN_TESTS=OFF -DWOOLRUN_BENCH=OFF \
   -DWOOLRUN_SANITIZE=address,undefined
 
-supp="$WOOLRUN_ROOT/tests/sanitizers"
+sanitizer_options
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="detect_leaks=1"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 
 work="$WOOLRUN_BUILD/fuzz-work"
 findings="$WOOLRUN_BUILD/fuzz-findings"

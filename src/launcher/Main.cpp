@@ -1,6 +1,7 @@
 // The launcher, installed as woolrun: prepares the player's data directory and settings,
 // chooses the window's size and the SDL library, and starts the game in that directory,
 // with the gamepad companion beside it.
+#include "common/DataSet.h"
 #include "launcher/Display.h"
 #include "launcher/Environment.h"
 #include "launcher/Options.h"
@@ -46,7 +47,7 @@ Installation FindInstallation(const Reporter& reporter) {
     installation.Gamepad =
         (fs::path(installation.Game).parent_path() / Places::GamepadProgram).string();
     struct stat info {};
-    const std::string check = installation.Data + "/sprites/copyright.dat";
+    const std::string check = installation.Data + "/" + DataSet::Copyright.Name;
     if (error || stat(check.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         access(installation.Game.c_str(), X_OK) != 0) {
         reporter.Fail("the installed game or its data is missing under " + installation.Root +

@@ -15,13 +15,19 @@ rm -f "$artifacts"/*.png
 
 . "$(dirname "${BASH_SOURCE[0]}")/../support/script_helpers.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/woolrun-e2e-XXXXXX")
-trap 'stop_started; rm -rf "$work"' EXIT
+# Also what a script that adds its own steps to the end calls last (tests/pad/lib.sh).
+cleanup() {
+  stop_started
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 step() { echo "== $*"; }
 
 # --- a private X server ------------------------------------------------------------------
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
-start_private_xvfb 1024x768 "$work" || fail "Xvfb did not start"
+# A script may ask for another size of screen in xvfb_size before it sources this.
+start_private_xvfb "${xvfb_size:-1024x768}" "$work" || fail "Xvfb did not start"
 export DISPLAY=$xvfb_display
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -15,6 +15,12 @@
 // adds a descriptor of its own to every poll() of more than one descriptor (only the
 // program's own wait polls more than one; Xlib and SDL poll one at a time) and makes it
 // readable. The program then finds nothing on its own descriptors and looks at SDL.
+//
+// A test that starts the companion through the launcher loads the shim into the launcher
+// and the game as well (the launcher hands the player's environment on). There it does
+// nothing: it acts only in a process named woolrun-pad, and it links no library, taking
+// SDL 2's functions from the companion, which links it, so that the game (SDL 1.2) gets
+// no SDL 2 beside its own.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -39,14 +45,59 @@ SDL_Joystick* Joystick = nullptr;
 
 using PollFunction = int (*)(pollfd*, nfds_t, int);
 
+// The program the shim acts in.
+constexpr const char* CompanionName = "woolrun-pad";
+
+bool InCompanion() {
+    std::string name;
+    std::getline(std::ifstream("/proc/self/comm"), name);
+    return name == CompanionName;
+}
+
+// SDL 2's function of that name, as the companion has it.
+template <typename Function> Function* FromSdl(const char* const name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The SDL 2 functions the shim calls, found once the companion runs.
+struct SdlFunctions {
+    decltype(SDL_WasInit)* WasInit = FromSdl<decltype(SDL_WasInit)>("SDL_WasInit");
+    decltype(SDL_NumJoysticks)* NumJoysticks =
+        FromSdl<decltype(SDL_NumJoysticks)>("SDL_NumJoysticks");
+    decltype(SDL_JoystickGetDeviceInstanceID)* DeviceInstanceId =
+        FromSdl<decltype(SDL_JoystickGetDeviceInstanceID)>("SDL_JoystickGetDeviceInstanceID");
+    decltype(SDL_JoystickAttachVirtualEx)* AttachVirtual =
+        FromSdl<decltype(SDL_JoystickAttachVirtualEx)>("SDL_JoystickAttachVirtualEx");
+    decltype(SDL_JoystickDetachVirtual)* DetachVirtual =
+        FromSdl<decltype(SDL_JoystickDetachVirtual)>("SDL_JoystickDetachVirtual");
+    decltype(SDL_JoystickOpen)* Open = FromSdl<decltype(SDL_JoystickOpen)>("SDL_JoystickOpen");
+    decltype(SDL_JoystickClose)* Close = FromSdl<decltype(SDL_JoystickClose)>("SDL_JoystickClose");
+    decltype(SDL_JoystickInstanceID)* InstanceId =
+        FromSdl<decltype(SDL_JoystickInstanceID)>("SDL_JoystickInstanceID");
+    decltype(SDL_JoystickSetVirtualButton)* SetButton =
+        FromSdl<decltype(SDL_JoystickSetVirtualButton)>("SDL_JoystickSetVirtualButton");
+    decltype(SDL_JoystickSetVirtualAxis)* SetAxis =
+        FromSdl<decltype(SDL_JoystickSetVirtualAxis)>("SDL_JoystickSetVirtualAxis");
+    decltype(SDL_GameControllerGetButtonFromString)* ButtonNamed =
+        FromSdl<decltype(SDL_GameControllerGetButtonFromString)>(
+            "SDL_GameControllerGetButtonFromString");
+    decltype(SDL_GameControllerGetAxisFromString)* AxisNamed =
+        FromSdl<decltype(SDL_GameControllerGetAxisFromString)>(
+            "SDL_GameControllerGetAxisFromString");
+};
+const SdlFunctions& Sdl() {
+    static const SdlFunctions functions;
+    return functions;
+}
+
 void Wake() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(WakeFd, &one, sizeof one);
 }
 
 int DeviceIndexOf(const SDL_JoystickID id) {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-        if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+    for (int i = 0; i < Sdl().NumJoysticks(); ++i) {
+        if (Sdl().DeviceInstanceId(i) == id) {
             return i;
         }
     }
@@ -62,19 +113,19 @@ void Attach() {
     desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     desc.name = "Woolrun test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    Joystick = index < 0 ? nullptr : SDL_JoystickOpen(index);
+    const int index = Sdl().AttachVirtual(&desc);
+    Joystick = index < 0 ? nullptr : Sdl().Open(index);
 }
 
 void Detach() {
     if (Joystick == nullptr) {
         return;
     }
-    const int index = DeviceIndexOf(SDL_JoystickInstanceID(Joystick));
-    SDL_JoystickClose(Joystick);
+    const int index = DeviceIndexOf(Sdl().InstanceId(Joystick));
+    Sdl().Close(Joystick);
     Joystick = nullptr;
     if (index >= 0) {
-        SDL_JoystickDetachVirtual(index);
+        Sdl().DetachVirtual(index);
     }
 }
 
@@ -89,21 +140,19 @@ void Perform(const std::string& line) {
     } else if (command == "detach") {
         Detach();
     } else if (command == "button" && Joystick != nullptr) {
-        SDL_JoystickSetVirtualButton(Joystick, SDL_GameControllerGetButtonFromString(name.c_str()),
-                                     static_cast<Uint8>(value));
+        Sdl().SetButton(Joystick, Sdl().ButtonNamed(name.c_str()), static_cast<Uint8>(value));
     } else if (command == "axis" && Joystick != nullptr) {
-        const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name.c_str());
+        const SDL_GameControllerAxis axis = Sdl().AxisNamed(name.c_str());
         // A trigger's 0 to 32767 comes from the whole range of the joystick axis under it.
         const bool trigger =
             axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        SDL_JoystickSetVirtualAxis(Joystick, axis,
-                                   static_cast<Sint16>(trigger ? value * 2 - 32768 : value));
+        Sdl().SetAxis(Joystick, axis, static_cast<Sint16>(trigger ? value * 2 - 32768 : value));
     }
 }
 
 void Serve(const std::string fifo, const std::string log) {
     // SDL must be up in the program before a controller can be attached.
-    for (int i = 0; i < 500 && SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0; ++i) {
+    for (int i = 0; i < 500 && Sdl().WasInit(SDL_INIT_GAMECONTROLLER) == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::ifstream lines(fifo);
@@ -118,7 +167,7 @@ void Serve(const std::string fifo, const std::string log) {
 __attribute__((constructor)) void StartShim() {
     const char* const fifo = std::getenv("WOOLRUN_PAD_SHIM");
     const char* const log = std::getenv("WOOLRUN_PAD_SHIM_LOG");
-    if (fifo == nullptr || log == nullptr) {
+    if (fifo == nullptr || log == nullptr || !InCompanion()) {
         return;
     }
     WakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
