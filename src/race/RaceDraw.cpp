@@ -6,6 +6,7 @@
 #include "common/HudLayout.h"
 #include "common/MathConstants.h"
 #include "framework/GameMath.h"
+#include "race/RaceCamera.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -22,12 +23,6 @@
 namespace {
 
 constexpr float DegreesToRadians = static_cast<float>(Pi) / 180.0f;
-
-// The player's car stands at this point of the view; the world is shifted around it.
-constexpr std::int32_t ViewCarX = 200;
-constexpr std::int32_t ViewCarY = 90;
-// Tiles drawn either side of the window's centre tile: 19 x 19 in all.
-constexpr std::int32_t TileReach = 9;
 
 // A knocked traffic car starts to fade this many ticks after it was hit.
 constexpr std::int32_t FadeStartTicks = 100;
@@ -472,20 +467,6 @@ void DrawTilesGrouped(TGameScreen& race, const TileWindow& window, std::size_t c
         }
     }
     drawLayer(n);
-}
-
-// The race camera: the world is scaled by Scale about the screen's corner after the view
-// point (ViewCarX, ViewCarY), where the player's car stands, has been moved to (OriginX,
-// OriginY). The car so shows at screen (Scale * OriginX, Scale * OriginY). It zooms out
-// as the car speeds up and moves it down the screen, so that more of the road ahead shows.
-struct RaceCamera {
-    float Scale;
-    float OriginX;
-    float OriginY;
-};
-
-RaceCamera CameraFor(const TCar& player) {
-    return {2.0f - player.Speed / 10.0f, 200.0f, 160.0f + 30.0f * player.Speed};
 }
 
 // How far from the player's car anything on screen can be, in view pixels: the distance

@@ -1,6 +1,8 @@
 // Stitches the whole map of a race from frames drawn by the race itself.
 #include "support/WorldPicture.h"
 
+#include "common/ScreenSize.h"
+#include "race/RaceCamera.h"
 #include "race/ScreenGame.h"
 #include "support/TestSupport.h"
 
@@ -10,19 +12,15 @@
 
 namespace {
 
-// At a speed of 10 the camera's zoom, 2 - speed / 10, is 1, and the car stands at screen
-// (200, 460): a world point (x, y) shows at (x - car x + 200, y - car y + 460).
+// At a speed of 10 the camera's zoom, 2 - speed / 10, is 1: a world point (x, y) shows at
+// the car's place on screen plus (x - car x, y - car y).
 constexpr float UnzoomedSpeed = 10.0f;
-constexpr int CarScreenX = 200;
-constexpr int CarScreenY = 460;
 // The part of the frame that shows only the world: right of the minimap, above the car and
 // the instrument panel, left of where the tile window ends.
 constexpr int ClearLeft = 160;
 constexpr int ClearTop = 0;
 constexpr int ClearWidth = 384;
 constexpr int ClearHeight = 384;
-// The race draws 19 x 19 tiles about the tile of the view's origin corner.
-constexpr int WindowReach = 9;
 
 struct SavedRace {
     explicit SavedRace(TGameScreen& race)
@@ -53,7 +51,7 @@ struct SavedRace {
 bool InTileWindow(int world, int car, int origin) {
     const int centre = (car - origin) / TileSize;
     const int tile = world / TileSize;
-    return tile >= centre - WindowReach && tile <= centre + WindowReach;
+    return tile >= centre - TileReach && tile <= centre + TileReach;
 }
 
 } // namespace
@@ -85,13 +83,17 @@ TWorldPicture DrawWholeTrack(TGameScreen& race, TestWindow& window) {
     TCar& car = *race.PlayerCar;
     car.Angle = 0.0f;
     car.Speed = UnzoomedSpeed;
+    const RaceCamera camera = CameraFor(car);
+    EXPECT_EQ(camera.Scale, 1.0f) << "the stitched map needs frames drawn at a zoom of 1";
+    const int carScreenX = static_cast<int>(camera.OriginX);
+    const int carScreenY = static_cast<int>(camera.OriginY);
 
     TWorldPicture picture;
     picture.Pixels.assign(static_cast<std::size_t>(TWorldPicture::Size) * TWorldPicture::Size, 0);
     for (int top = 0; top < TWorldPicture::Size; top += ClearHeight) {
         for (int left = 0; left < TWorldPicture::Size; left += ClearWidth) {
-            const int cx = left - ClearLeft + CarScreenX;
-            const int cy = top - ClearTop + CarScreenY;
+            const int cx = left - ClearLeft + carScreenX;
+            const int cy = top - ClearTop + carScreenY;
             car.X = static_cast<float>(cx);
             car.Y = static_cast<float>(cy);
             window.PrepareFrame();
@@ -99,14 +101,15 @@ TWorldPicture DrawWholeTrack(TGameScreen& race, TestWindow& window) {
             const std::vector<std::uint8_t> rgba = window.Pixels();
             for (int y = top; y < top + ClearHeight && y < TWorldPicture::Size; ++y) {
                 for (int x = left; x < left + ClearWidth && x < TWorldPicture::Size; ++x) {
-                    if (!InTileWindow(x, cx, CarScreenX) || !InTileWindow(y, cy, 90)) {
+                    if (!InTileWindow(x, cx, ViewCarX) || !InTileWindow(y, cy, ViewCarY)) {
                         ADD_FAILURE() << "world pixel (" << x << ", " << y
                                       << ") lies outside the tile window";
                         continue;
                     }
-                    const std::size_t i = (static_cast<std::size_t>(y - cy + CarScreenY) * 800 +
-                                           static_cast<std::size_t>(x - cx + CarScreenX)) *
-                                          4;
+                    const std::size_t i =
+                        (static_cast<std::size_t>(y - cy + carScreenY) * ScreenWidth +
+                         static_cast<std::size_t>(x - cx + carScreenX)) *
+                        4;
                     picture.Pixels[static_cast<std::size_t>(y) * TWorldPicture::Size + x] =
                         static_cast<std::uint32_t>(rgba[i]) << 16 |
                         static_cast<std::uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2];
