@@ -513,13 +513,16 @@ TEST_F(Shell, TicksMatchTheElapsedTimeWithOneFramePerTick) {
     int ticks = 0;
     int frames = 0;
     A.OnUpdate = [&] { ++ticks; };
-    const Uint32 start = SDL_GetTicks();
+    // The loop's own clock: SDL's counter starts at another instant, so its milliseconds
+    // turn over at other moments, and a pass that wakes just as a tick falls due would read
+    // a millisecond less there.
+    const std::uint32_t start = GameClock();
     // Read in Draw, just after the pass counted its ticks, so the time a slow swap
     // takes afterwards does not count.
     int elapsed = 0;
     A.OnDraw = [&] {
         ++frames;
-        elapsed = static_cast<int>(SDL_GetTicks() - start);
+        elapsed = static_cast<int>(GameClock() - start);
         if (elapsed >= 600) {
             Game->Quit();
         }
