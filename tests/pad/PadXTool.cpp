@@ -41,7 +41,9 @@ int CutClients(Display* display, const long pid) {
     int cut = 0;
     for (long i = 0; i < count; ++i) {
         if (XResGetClientPid(&ids[i]) == pid) {
-            XKillClient(display, ids[i].spec.client);
+            // Each answer names its client first, then the length and bytes of the id.
+            [[maybe_unused]] const auto& [owner, length, value] = ids[i];
+            XKillClient(display, owner.client);
             ++cut;
         }
     }
