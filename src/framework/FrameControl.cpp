@@ -26,6 +26,16 @@ std::uint32_t MonotonicClock() {
     return static_cast<std::uint32_t>(MonotonicMilliseconds() - first);
 }
 
+timespec UntilMonotonicMillisecond(std::int32_t milliseconds) {
+    constexpr long NanosecondsPerMillisecond = 1000000;
+    constexpr long NanosecondsPerSecond = 1000 * NanosecondsPerMillisecond;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long nanoseconds = static_cast<long>(milliseconds) * NanosecondsPerMillisecond -
+                             now.tv_nsec % NanosecondsPerMillisecond;
+    return {nanoseconds / NanosecondsPerSecond, nanoseconds % NanosecondsPerSecond};
+}
+
 std::uint32_t GameClock() {
     if (InstalledClock != nullptr) {
         return InstalledClock();

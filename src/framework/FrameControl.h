@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 using ClockSource = std::uint32_t (*)();
 
@@ -12,6 +13,11 @@ using ClockSource = std::uint32_t (*)();
 // otherwise make every difference negative and stop the ticks, the race and its escape
 // key until the old time came round again.
 std::uint32_t MonotonicClock();
+// The time from now to the start of the millisecond of MonotonicClock that lies the given
+// number of milliseconds ahead. Its count turns over at the start of each millisecond, so
+// a tick falls due there: a wait of whole milliseconds from some point inside the current
+// one would end up to a millisecond after the tick, and the frame that shows a key with it.
+timespec UntilMonotonicMillisecond(std::int32_t milliseconds);
 // Milliseconds of the game clock: MonotonicClock, or the source a test installed.
 std::uint32_t GameClock();
 // Replaces the clock; nullptr goes back to MonotonicClock.

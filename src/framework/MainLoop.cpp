@@ -45,21 +45,6 @@ int EventConnection() {
     return -1;
 }
 
-// The time from now to the start of the millisecond that begins the given number of
-// whole milliseconds of the clock from now. The game's clock counts whole milliseconds of
-// the monotonic clock, so a tick falls due at the start of one: a wait of whole
-// milliseconds from some point inside the current one would end up to a millisecond after
-// the tick, and the frame that shows a key with it.
-timespec UntilMillisecondsFromNow(std::int32_t milliseconds) {
-    constexpr long NanosecondsPerMillisecond = 1000000;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long nanoseconds = static_cast<long>(milliseconds) * NanosecondsPerMillisecond -
-                             now.tv_nsec % NanosecondsPerMillisecond;
-    return {nanoseconds / (1000 * NanosecondsPerMillisecond),
-            nanoseconds % (1000 * NanosecondsPerMillisecond)};
-}
-
 // The world changes only in ticks. When the frame on display already shows the latest
 // tick, another frame before the next tick would be the same picture, so wait for the
 // tick instead of drawing it again (without vertical sync the loop would otherwise burn a
@@ -83,7 +68,7 @@ void WaitForNextTick(const TFrameController& frames, int connection) {
             continue;
         }
         pollfd display{connection, POLLIN, 0};
-        const timespec timeout = UntilMillisecondsFromNow(left);
+        const timespec timeout = UntilMonotonicMillisecond(left);
         ppoll(&display, 1, &timeout, nullptr);
     }
 }
