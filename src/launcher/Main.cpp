@@ -27,7 +27,6 @@ namespace {
 // What a window manager that does not say puts around a window, a little more than most.
 constexpr FrameExtents GuessedFrame{8, 8, 40, 8};
 
-const char* const ScaleOption = "--scale";
 const char* const CompatHint = "(sudo apt-get install libsdl1.2-compat)";
 
 struct Installation {

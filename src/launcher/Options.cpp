@@ -3,8 +3,6 @@
 
 namespace {
 
-const char* const ScaleOption = "--scale";
-
 std::string BadScale(const std::string& text) {
     return std::string(ScaleOption) + " takes 1.5 or a whole number from 1 to " +
            std::to_string(Scale::MaxWhole) + ", not \"" + text + "\".";

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The option that sets the window's scale, as the messages that speak of it name it.
+inline constexpr const char* ScaleOption = "--scale";
+
 struct LaunchOptions {
     enum class Action { Play, ShowHelp, ShowVersion };
     Action What = Action::Play;
