@@ -259,22 +259,34 @@ std::int32_t Area(const TexelRect& r) {
     return IsEmpty(r) ? 0 : (r.X1 - r.X0) * (r.Y1 - r.Y0);
 }
 
+// The sprite's kept surface when it can tell its texels' transparency (32-bit with
+// alpha); null otherwise.
+const SDL_Surface* SurfaceWithAlpha(const Sprite& sprite) {
+    const SDL_Surface* const surface = sprite.Surface;
+    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
+        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) {
+        return nullptr;
+    }
+    return surface;
+}
+
+const Uint32* TexelRow(const SDL_Surface& surface, std::int32_t y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface.pixels) +
+                                           static_cast<std::ptrdiff_t>(y) * surface.pitch);
+}
+
 // The smallest rectangle within a part of a sprite that holds all of that part's texels
 // that are not wholly transparent; empty when there are none. The whole part when the
 // kept surface cannot tell (not 32-bit with alpha).
 TexelRect ShownTexels(const Sprite& sprite, const TexelRect& part) {
-    const SDL_Surface* const surface = sprite.Surface;
-    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
-        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0 ||
-        part.X1 > surface->w || part.Y1 > surface->h) {
+    const SDL_Surface* const surface = SurfaceWithAlpha(sprite);
+    if (surface == nullptr || part.X1 > surface->w || part.Y1 > surface->h) {
         return part;
     }
     const Uint32 alphaMask = surface->format->Amask;
     TexelRect shown{part.X1, part.Y1, part.X0, part.Y0};
     for (std::int32_t y = part.Y0; y < part.Y1; ++y) {
-        const auto* const row =
-            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        const Uint32* const row = TexelRow(*surface, y);
         for (std::int32_t x = part.X0; x < part.X1; ++x) {
             if ((row[x] & alphaMask) != 0) {
                 shown = {std::min(shown.X0, x), std::min(shown.Y0, y), std::max(shown.X1, x + 1),
@@ -320,19 +332,15 @@ TexelRect LargestMarkedRect(const std::array<bool, TileTexels>& marked) {
 // to spare, so that the rasterizer's rounding of a sample point cannot cross them. A
 // surface that is not 32-bit with alpha reaches everywhere and hides nothing.
 RoadCover CoverOf(const Sprite& sprite) {
-    const SDL_Surface* const surface = sprite.Surface;
-    if (surface == nullptr || surface->pixels == nullptr || surface->format == nullptr ||
-        surface->format->BytesPerPixel != 4 || surface->format->Amask == 0 ||
-        surface->w != TileSize || surface->h != TileSize) {
+    const SDL_Surface* const surface = SurfaceWithAlpha(sprite);
+    if (surface == nullptr || surface->w != TileSize || surface->h != TileSize) {
         return {WholeTile, {}};
     }
     const Uint32 alphaMask = surface->format->Amask;
     std::array<bool, TileTexels> opaque{};
     TexelRect shown{TileSize, TileSize, -1, -1};
     for (std::int32_t y = 0; y < TileSize; ++y) {
-        const auto* const row =
-            reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(surface->pixels) +
-                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        const Uint32* const row = TexelRow(*surface, y);
         for (std::int32_t x = 0; x < TileSize; ++x) {
             const Uint32 alpha = row[x] & alphaMask;
             opaque[TexelIndex(x, y)] = alpha == alphaMask;
