@@ -70,6 +70,11 @@ void InstallQuitSignals() {
         sigaction(signal, &action, nullptr);
     }
     std::signal(SIGXFSZ, SIG_IGN);
+    // A display that goes away (its server killed, the session ended) may first show as a
+    // write to its closed socket. Left at its default, that write's SIGPIPE would end the
+    // game at once, without its message; ignored, the write fails and Xlib's handler for a
+    // lost connection ends the game as every other loss of the display does.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool QuitSignalled() {
