@@ -31,12 +31,26 @@ world_changed() {
   echo "${out%% *}"
 }
 
+# Whether a screenshot shows the menu's top page: the caption "Menu" over its items.
+shows_menu_top() {
+  local w
+  w=$(bright_width "$1" "$caption_band")
+  [ "$w" -ge 50 ] && [ "$w" -le 70 ] && [ "$(bright_width "$1" "$(item_band 5)")" -gt 0 ]
+}
+
 step "to a race"
 launch_game
 sleep 5 # the intro's first stages ignore keys
-press space
-sleep 1
-press space
+# One press a screen, intro then story, each screen checked before the next press: on a
+# loaded machine the intro may still be ignoring keys after those seconds, and a press it
+# ignored would otherwise fall through to the menu and start no race.
+for _ in 1 2 3 4 5 6; do
+  shot to_menu
+  shows_menu_top to_menu && break
+  press space
+  sleep 1
+done
+shows_menu_top to_menu || fail "the menu did not show after the intro and the story"
 press Return
 press Return
 sleep 1
