@@ -50,6 +50,7 @@ for _ in 1 2 3 4 5 6; do
   press space
   sleep 1
 done
+shot to_menu
 shows_menu_top to_menu || fail "the menu did not show after the intro and the story"
 press Return
 press Return
